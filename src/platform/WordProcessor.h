@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace quorvane {
+
+// One running word processor reached through automation, with the calls the program makes.
+// Every call throws quorvane::Failure with the component's own message when it cannot be done
+// (the office was closed, crashed, or refused the call).
+class WordApplication
+{
+public:
+    virtual ~WordApplication() = default;
+
+    // "Documents" "add": a new, empty document becomes the active one; typing starts at its beginning.
+    virtual void addDocument() = 0;
+    // "selection" "TypeText": inserts the text at the insertion point, which moves to its end.
+    // "\r", "\n" and "\r\n" each start one new paragraph (a "\r\n" split across two calls counts
+    // once), form feed is a page break, vertical tab a line break, tab stays a tab, and every other
+    // control character becomes U+FFFD.
+    virtual void typeText(const QString& text) = 0;
+    // "Visible" = true: shows the document's window, in front. The document stays open and unsaved
+    // and belongs to the user from then on.
+    virtual void setVisible(bool visible) = 0;
+    // "quit": ends this instance. Only ever used on an instance the program started on its own
+    // private profile (the start-up probe).
+    virtual void quit() = 0;
+    // The application's name (its default property).
+    virtual QString name() = 0;
+    // Closes the document this object added, if it was never shown, and nothing else. Used when the
+    // program ends in the middle of an import. Never throws.
+    virtual void abandonDocument() noexcept = 0;
+};
+
+// Stands for the automation class of the word processor: creating a new instance.
+class WordAutomation
+{
+public:
+    virtual ~WordAutomation() = default;
+
+    // A new instance for the start-up probe: private profile, never visible. Throws Failure when no
+    // instance can be created.
+    virtual std::unique_ptr<WordApplication> createProbeInstance() = 0;
+    // A new (hidden) instance for an import run, on the user's own profile, so that the finished
+    // document opens in the user's normal office. Throws Failure when none can be created.
+    virtual std::unique_ptr<WordApplication> createInstance() = 0;
+    // The process name of a running office of this user other than the program's own probe, or the
+    // empty text when none runs. Never throws.
+    virtual QString runningInstanceName() = 0;
+};
+
+} // namespace quorvane
