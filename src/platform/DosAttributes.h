@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <optional>
+
+namespace quorvane::fs {
+
+// The Windows attribute flags, as whole numbers.
+namespace attr {
+inline constexpr int ReadOnly = 1;
+inline constexpr int Hidden = 2;
+inline constexpr int System = 4;
+inline constexpr int Directory = 16;
+inline constexpr int Archive = 32;
+inline constexpr int ReparsePoint = 1024;
+} // namespace attr
+
+// The extended attributes in which Linux file systems keep the Windows attributes of an entry.
+inline constexpr char kSambaDosAttrib[] = "user.DOSATTRIB";      // Samba (and ksmbd)
+inline constexpr char kNtfsAttribBE[] = "system.ntfs_attrib_be"; // ntfs-3g, big-endian 32-bit
+inline constexpr char kCifsDosAttrib[] = "user.cifs.dosattrib";  // the SMB client, 32-bit native order
+
+// The attributes held in a Samba "user.DOSATTRIB" value. The value begins with a NUL-terminated
+// text; older writers put the attributes there in hexadecimal ("0x22"). Current Samba leaves the
+// text empty and follows it with a binary record (version, then the attributes), which is read when
+// the text holds no number. Nothing when the value holds neither.
+std::optional<int> parseSambaDosAttrib(QByteArrayView value);
+
+// The attributes of a 4-byte value of "system.ntfs_attrib_be" / "user.cifs.dosattrib".
+std::optional<int> parseNtfsAttribBE(QByteArrayView value);
+std::optional<int> parseCifsDosAttrib(QByteArrayView value);
+
+// The Windows attributes the file system keeps for the entry itself (a symbolic link is not
+// followed), from the first of the three extended attributes above that holds a readable value.
+// Nothing when the entry carries none, or the file system keeps no extended attributes.
+std::optional<int> storedDosAttributes(const QByteArray& nativePath);
+
+} // namespace quorvane::fs

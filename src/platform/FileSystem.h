@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/DosAttributes.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvane::fs {
+
+// The platform's length limits: a path of a folder is expanded only while it is shorter than
+// kPathMax bytes (the terminating NUL counts, as the system counts it); a name cannot be longer than
+// kNameMax bytes.
+inline constexpr int kPathMax = 4096;
+inline constexpr int kNameMax = 255;
+
+// The attribute mask that admits hidden and system files in a directory search.
+inline constexpr int kHiddenAndSystem = attr::Hidden | attr::System;
+
+// The attribute value of a file or folder (read-only 1, hidden 2, system 4, directory 16, archive
+// 32, reparse point 1024), as a whole number:
+// - When the file system keeps the entry's Windows attributes (see DosAttributes.h), those, with the
+//   directory flag made to agree with what the entry is and the reparse-point flag added for a
+//   symbolic link.
+// - Otherwise derived: 16 for a folder and 32 for anything else, plus 2 when the name begins with
+//   ".", plus 1 when the owner may not write, plus 1024 for a symbolic link. A symbolic link is
+//   read from the link itself (its own name and mode), and counts as a folder when it leads to one,
+//   like a junction: a link to a folder is 1040, a link to a file (or to nothing) 1056. System (4)
+//   is never derived.
+// Trailing separators are ignored, so "dir/" and "dir" give the same value (a link stays a link).
+// Throws Failure (the system's description; PermissionDenied / PathNotFound where they apply) when
+// the path cannot be read. An empty path, or one holding a NUL character, is a path not found.
+int attributes(const QString& path);
+
+// The same without throwing: false (and *out untouched) when the path cannot be read.
+bool tryAttributes(const QString& path, int* out);
+
+// True for the root folder: "/" and any path made only of separators ("//").
+bool isRootPath(const QString& path);
+
+// What a folder lookup reports. The device and inode identify the folder itself (symbolic links
+// followed), so that a scan can tell when a link leads back to a folder it is already inside.
+struct FolderInfo
+{
+    int attributes = 0;
+    bool isRoot = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// Looks up a folder. Throws Failure when the path does not exist or cannot be read, and a
+// PathNotFound failure when it names something that is not a folder.
+FolderInfo folderInfo(const QString& path);
+
+// The names of the folder's immediate sub-folders: entries that are folders, or symbolic links that
+// lead to folders (a link counts like a junction), without "." and "..", in NTFS order
+// (ntfsNameLess). Throws Failure when the folder cannot be listed (PermissionDenied, PathNotFound,
+// or Other, with the system's description), also part-way through.
+//
+// A name whose bytes are not valid UTF-8 cannot be carried as text: it comes back with U+FFFD in
+// place of each faulty sequence, and that text names nothing on disk. Callers treat U+FFFD as a
+// character the code page cannot represent (code 63).
+QStringList subFolderNames(const QString& folder);
+
+// The wildcard directory search: the names of the folder's entries that are not folders (a symbolic
+// link that leads to a folder is a folder; any other link is listed) and whose names match the
+// pattern by wildcardMatch, in NTFS order. Hidden (2) and system (4) files are listed only when
+// attributeMask admits them; with kHiddenAndSystem every entry that is not a folder is. The folder
+// may be given with or without a trailing separator.
+//
+// A folder that does not exist (or is not a folder) gives an empty list, as the search finds
+// nothing there; any other failure to list it (permission denied, an I/O error) throws Failure.
+// Names that are not valid UTF-8 come back as subFolderNames describes; such a name then fails the
+// open test, so callers that apply it skip the file.
+QStringList findFiles(const QString& folder, const QString& pattern, int attributeMask);
+
+// The open test: true only for a path that names a regular file, following symbolic links. Like an
+// open for attribute access only, it needs no read permission on the file itself (the folders on
+// the way must be searchable). Folders, FIFOs, sockets, devices, dangling links, missing and empty
+// paths give false. The file's contents are never opened, so a FIFO cannot block. Never throws.
+bool isExistingFile(const QString& path);
+
+// True when the path's attributes hold the directory flag (16); false on any failure. Never throws.
+bool isDirectory(const QString& path);
+
+// True when a last-modified date can be read for the path (it exists, following symbolic links);
+// false for empty, invalid or missing paths. Never throws.
+bool fileExists(const QString& path);
+
+} // namespace quorvane::fs

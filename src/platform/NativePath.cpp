@@ -1,0 +1,34 @@
+#include "platform/NativePath.h"
+
+#include <QFile>
+
+namespace quorvane::fs {
+
+bool toNativePath(const QString& path, QByteArray* native)
+{
+    if (path.isEmpty() || path.contains(QChar(u'\0')))
+        return false;
+    *native = QFile::encodeName(path);
+    return true;
+}
+
+QString withoutTrailingSeparators(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path.at(end - 1) == u'/')
+        --end;
+    if (end == 0)
+        return path.isEmpty() ? path : QStringLiteral("/");
+    return path.left(end);
+}
+
+QString lastName(const QString& path)
+{
+    const QString trimmed = withoutTrailingSeparators(path);
+    if (trimmed == u"/")
+        return QString();
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    return slash < 0 ? trimmed : trimmed.mid(slash + 1);
+}
+
+} // namespace quorvane::fs

@@ -1,0 +1,198 @@
+#include "platform/TextDecoding.h"
+
+#include <QChar>
+#include <cstring>
+
+namespace quorvane::text {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr quint64 kHighBits = 0x8080808080808080ULL;
+
+quint64 load8(const uchar* p)
+{
+    quint64 word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The first byte of a multi-byte UTF-8 sequence: how many continuation bytes follow, and the range
+// of the first of them (the later ones are always 0x80..0xBF). need 0 marks a byte that cannot
+// start a sequence.
+struct Lead
+{
+    int need;
+    uchar lo;
+    uchar hi;
+};
+
+Lead leadOf(uchar b)
+{
+    if (b < 0xC2)
+        return {0, 0, 0};
+    if (b < 0xE0)
+        return {1, 0x80, 0xBF};
+    if (b < 0xF0)
+        return {2, uchar(b == 0xE0 ? 0xA0 : 0x80), uchar(b == 0xED ? 0x9F : 0xBF)};
+    if (b < 0xF5)
+        return {3, uchar(b == 0xF0 ? 0x90 : 0x80), uchar(b == 0xF4 ? 0x8F : 0xBF)};
+    return {0, 0, 0};
+}
+
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+bool Utf8Validator::feed(const uchar* data, qsizetype size)
+{
+    if (!m_valid)
+        return false;
+    qsizetype i = 0;
+    while (i < size) {
+        if (m_need == 0) {
+            while (i + 8 <= size && (load8(data + i) & kHighBits) == 0)
+                i += 8;
+            if (i == size)
+                break;
+            const uchar b = data[i++];
+            if (b < 0x80)
+                continue;
+            const Lead lead = leadOf(b);
+            if (lead.need == 0)
+                return m_valid = false;
+            m_need = lead.need;
+            m_lo = lead.lo;
+            m_hi = lead.hi;
+        } else {
+            const uchar b = data[i++];
+            if (b < m_lo || b > m_hi)
+                return m_valid = false;
+            m_lo = 0x80;
+            m_hi = 0xBF;
+            --m_need;
+        }
+    }
+    return true;
+}
+
+DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out, qsizetype maxCodePoints)
+{
+    qsizetype i = 0;
+    qsizetype o = 0;
+    qsizetype cp = 0;
+    while (cp < maxCodePoints && i < size) {
+        // Runs of plain ASCII, eight bytes at a time.
+        while (i + 8 <= size && cp + 8 <= maxCodePoints && (load8(in + i) & kHighBits) == 0) {
+            for (int k = 0; k < 8; ++k)
+                out[o + k] = in[i + k];
+            i += 8;
+            o += 8;
+            cp += 8;
+        }
+        if (cp == maxCodePoints || i == size)
+            break;
+        const uchar b = in[i];
+        if (b < 0x80) {
+            out[o++] = b;
+            ++i;
+            ++cp;
+            continue;
+        }
+        const Lead lead = leadOf(b);
+        if (lead.need == 0) {
+            out[o++] = kReplacement;
+            ++i;
+            ++cp;
+            continue;
+        }
+        // How many of the expected continuation bytes are there and well-formed.
+        int good = 0;
+        char32_t code = b & (0x3F >> lead.need);
+        while (good < lead.need && i + 1 + good < size) {
+            const uchar c = in[i + 1 + good];
+            if (c < (good == 0 ? lead.lo : 0x80) || c > (good == 0 ? lead.hi : 0xBF))
+                break;
+            code = (code << 6) | (c & 0x3F);
+            ++good;
+        }
+        if (good < lead.need) {
+            const bool cutByInputEnd = i + 1 + good == size;
+            if (cutByInputEnd && !final)
+                break; // the rest of this character comes with the next input
+            out[o++] = kReplacement;
+            i += 1 + good;
+            ++cp;
+            continue;
+        }
+        i += 1 + lead.need;
+        if (code >= 0x10000) {
+            out[o++] = QChar::highSurrogate(code);
+            out[o++] = QChar::lowSurrogate(code);
+        } else {
+            out[o++] = char16_t(code);
+        }
+        ++cp;
+    }
+    return {i, o, cp};
+}
+
+DecodeStep decodeUtf16(const uchar* in, qsizetype size, bool bigEndian, bool final, char16_t* out,
+                       qsizetype maxCodePoints)
+{
+    const auto unitAt = [&](qsizetype at) -> char16_t {
+        return bigEndian ? char16_t((in[at] << 8) | in[at + 1]) : char16_t((in[at + 1] << 8) | in[at]);
+    };
+    qsizetype i = 0;
+    qsizetype o = 0;
+    qsizetype cp = 0;
+    while (cp < maxCodePoints && i < size) {
+        if (i + 2 > size) {
+            if (!final)
+                break;
+            out[o++] = kReplacement; // an odd last byte
+            i = size;
+            ++cp;
+            break;
+        }
+        const char16_t unit = unitAt(i);
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 4 > size && !final)
+                break; // its partner comes with the next input
+            if (i + 4 <= size && QChar::isLowSurrogate(unitAt(i + 2))) {
+                out[o++] = unit;
+                out[o++] = unitAt(i + 2);
+                i += 4;
+            } else {
+                out[o++] = kReplacement;
+                i += 2;
+            }
+        } else {
+            out[o++] = QChar::isLowSurrogate(unit) ? kReplacement : unit;
+            i += 2;
+        }
+        ++cp;
+    }
+    return {i, o, cp};
+}
+
+char16_t windows1252ToUnicode(uchar byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t(byte);
+}
+
+DecodeStep decodeWindows1252(const uchar* in, qsizetype size, char16_t* out, qsizetype maxCodePoints)
+{
+    const qsizetype n = qMin(size, maxCodePoints);
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar b = in[i];
+        out[i] = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b);
+    }
+    return {n, n, n};
+}
+
+} // namespace quorvane::text

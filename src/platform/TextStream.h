@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Failure.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace quorvane {
+
+// Reads a text file as a stream of characters (Unicode code points), the way the import types it.
+//
+// Decoding: a file that begins with a byte-order mark is read in that encoding (UTF-8, UTF-16 LE,
+// UTF-16 BE) and the mark is not part of the text. Otherwise a file whose bytes are all well-formed
+// UTF-8 is read as UTF-8, and any other file as Windows-1252, one byte one character. To tell the
+// two apart without holding the file, the first read of a file without a mark checks the whole file
+// in one streaming pass (it stops at the first byte that is not UTF-8), then decodes from the start.
+// Faulty sequences in a file read as UTF-8 or UTF-16 (a marked file, or one that changed between the
+// passes) become U+FFFD; the text never holds a lone surrogate. Line ends and every other character
+// pass through unchanged.
+//
+// Memory stays bounded by the buffer and the requested chunk, whatever the file's size.
+class TextFileReader
+{
+public:
+    enum class Encoding { Undecided, Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+    // Opens the file. Throws Failure with the system's description (PermissionDenied, PathNotFound
+    // where they apply) when it cannot be opened, and when the path names a folder, a FIFO, a socket
+    // or a device: only regular files are read, and opening never waits.
+    explicit TextFileReader(const QString& path);
+    ~TextFileReader();
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+
+    // True when no character is left to read.
+    bool atEndOfStream();
+
+    // The next characters, at most maxCodePoints of them (a character outside the Basic Multilingual
+    // Plane is one code point and two QChars, and is never split). Empty at the end.
+    QString read(qsizetype maxCodePoints);
+
+    // Closes the file. Reading a closed stream throws Failure.
+    void close();
+
+    // The encoding the file is read in; decided by the first atEndOfStream() or read().
+    Encoding encoding() const { return m_encoding; }
+
+    // When reading fails part-way (an I/O error), atEndOfStream() and read() throw that Failure once;
+    // the stream is then finished: atEndOfStream() is true and read() gives an empty text, so a loop
+    // that reads to the end stops after one report.
+
+private:
+    void ensureOpen() const;
+    void decideEncoding();
+    bool fill();
+    qsizetype available() const { return m_end - m_begin; }
+    void compact();
+    QString decodeChunk(qsizetype maxCodePoints);
+
+    int m_fd = -1;
+    Encoding m_encoding = Encoding::Undecided;
+    bool m_eof = false;
+    bool m_failed = false;
+    QByteArray m_buffer;
+    qsizetype m_begin = 0;
+    qsizetype m_end = 0;
+};
+
+} // namespace quorvane

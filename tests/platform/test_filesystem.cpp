@@ -1,0 +1,455 @@
+// The file-system layer on real files, folders, links, FIFOs and sockets in temporary folders.
+
+#include "FsTestHelpers.h"
+
+#include "platform/DosAttributes.h"
+#include "platform/Failure.h"
+#include "platform/FileSystem.h"
+#include "platform/NameOrder.h"
+#include "platform/Wildcard.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace quorvane;
+using namespace quorvane::testing;
+using quorvane::fs::attributes;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString at(const QString& name) const { return m_dir.path() + u'/' + name; }
+
+    // Tests that need user extended attributes skip where the file system keeps none.
+    void requireUserAttributes()
+    {
+        writeBytes(at(QStringLiteral("probe")), "x");
+        if (!setAttribute(at(QStringLiteral("probe")), "user.quorvane-probe", "1"))
+            GTEST_SKIP() << "no user extended attributes on " << m_dir.path().toStdString();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+Failure::Kind kindOfFailure(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Failure& failure) {
+        EXPECT_FALSE(failure.description().isEmpty());
+        return failure.kind();
+    }
+    ADD_FAILURE() << "no failure was thrown";
+    return Failure::Kind::Other;
+}
+
+TEST_F(FileSystemTest, DerivesAttributesFromWhatTheEntryIs)
+{
+    writeBytes(at("a.txt"), "a");
+    writeBytes(at(".profile"), "p");
+    writeBytes(at("locked.txt"), "l");
+    setMode(at("locked.txt"), 0444);
+    makeFolder(at("dir"));
+    makeFolder(at(".git"));
+    makeFolder(at("frozen"));
+    setMode(at("frozen"), 0555);
+    makeLink(at("dir"), at("dirlink"));
+    makeLink(at("a.txt"), at("filelink"));
+    makeLink(at("missing"), at("dangling"));
+    makeLink(at("dir"), at(".hiddenlink"));
+    makeFifo(at("fifo"));
+    makeSocket(at("sock"));
+
+    const struct
+    {
+        const char* name;
+        int expected;
+    } cases[] = {
+        {"a.txt", 32},  {".profile", 34},   {"locked.txt", 33}, {"dir", 16},        {".git", 18},
+        {"frozen", 17}, {"dirlink", 1040},  {"filelink", 1056}, {"dangling", 1056}, {".hiddenlink", 1042},
+        {"dir/", 16},   {"dirlink/", 1040}, {".git//", 18},     {"fifo", 32},       {"sock", 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(attributes(at(QString::fromUtf8(c.name))), c.expected);
+        int value = -1;
+        EXPECT_TRUE(fs::tryAttributes(at(QString::fromUtf8(c.name)), &value));
+        EXPECT_EQ(value, c.expected);
+    }
+    EXPECT_EQ(attributes(QStringLiteral("/")) & ~fs::attr::ReadOnly, 16);
+    EXPECT_EQ(attributes(QStringLiteral("//")) & ~fs::attr::ReadOnly, 16);
+}
+
+TEST_F(FileSystemTest, UsesWindowsAttributesKeptBySamba)
+{
+    requireUserAttributes();
+    // The older form: the value as hexadecimal text, NUL-terminated, possibly followed by a record.
+    const QByteArray oldStyle22 = QByteArray("0x16", 5);
+    const QByteArray oldStyleWithRecord = QByteArray("0x22\0\0\3\0\3\0\0\0\x11\0\0\0\x22\0\0\0", 20);
+    // Current Samba: an empty text, then version 5, valid flags 0x11 and the attributes 0x416.
+    const QByteArray current1046 = QByteArray("\0\0\5\0\5\0\0\0\x11\0\0\0\x16\x04\0\0\0\0\0\0\0\0\0\0", 24);
+    // ksmbd's version 4 record: attributes 0x36.
+    const QByteArray ksmbd54 =
+        QByteArray("\0\0\4\0\4\0\0\0\1\0\0\0\x36\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 32);
+
+    const struct
+    {
+        const char* name;
+        bool folder;
+        QByteArray value;
+        int expected;
+    } cases[] = {
+        {"hs", true, oldStyle22, 22},
+        {"junctionlike", true, current1046, 1046},
+        {"hsa", true, ksmbd54, 54},
+        {"hidden-archive.txt", false, oldStyleWithRecord, 34},
+        {"hidden-only.txt", false, QByteArray("0x2", 4), 2},
+        {"text-without-nul.txt", false, QByteArray("0x21"), 33},
+        // The directory flag is made to agree with what the entry is.
+        {"claims-folder.txt", false, QByteArray("0x30", 5), 32},
+        {"forgets-folder", true, QByteArray("0x6", 4), 22},
+        // Values that hold no attributes are ignored: the attributes are derived.
+        {"garbage.txt", false, QByteArray("hello"), 32},
+        {".empty-record", false, QByteArray("\0", 1), 34},
+        {"unknown-version", true, QByteArray("\0\0\x09\0\x09\0\0\0\1\0\0\0\x16\0\0\0", 16), 16},
+        {"attrib-not-valid", true, QByteArray("\0\0\5\0\5\0\0\0\0\0\0\0\x16\0\0\0", 16), 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = at(QString::fromUtf8(c.name));
+        if (c.folder)
+            makeFolder(path);
+        else
+            writeBytes(path, "x");
+        ASSERT_TRUE(setAttribute(path, fs::kSambaDosAttrib, c.value));
+        EXPECT_EQ(attributes(path), c.expected);
+    }
+}
+
+TEST_F(FileSystemTest, UsesWindowsAttributesOfTheSmbClient)
+{
+    requireUserAttributes();
+    writeBytes(at("remote.txt"), "x");
+    quint32 value = 0x22;
+    ASSERT_TRUE(setAttribute(at("remote.txt"), fs::kCifsDosAttrib,
+                             QByteArray(reinterpret_cast<const char*>(&value), sizeof value)));
+    EXPECT_EQ(attributes(at("remote.txt")), 34);
+}
+
+TEST(DosAttributeValues, ParsesEveryForm)
+{
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("0x416", 6)), 1046);
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("0X20", 5)), 32);
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("\0\0\xff\xff\xff\xff\0\0\x22\0\0\0", 12)), 34);
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("\0\0\1\0\1\0\0\0\x12\0\0\0", 12)), 18);
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("\0\0\2\0\2\0\0\0\0\0\0\0\x16\0\0\0", 16)), 22);
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("0x1\0\3\0\3\0\0\0\0\0\1\0\0\0\x20\0\0\0", 20)), 1);
+    // Cut short, or nothing in it.
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("\0\0\5\0\5\0\0\0\x11\0", 10)), std::nullopt);
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray()), std::nullopt);
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("0x", 3)), std::nullopt);
+    EXPECT_EQ(fs::parseSambaDosAttrib(QByteArray("0xZZ", 5)), std::nullopt);
+
+    EXPECT_EQ(fs::parseNtfsAttribBE(QByteArray("\0\0\x04\x16", 4)), 1046);
+    EXPECT_EQ(fs::parseNtfsAttribBE(QByteArray("\0\x16", 2)), std::nullopt);
+    const quint32 native = 0x36;
+    EXPECT_EQ(fs::parseCifsDosAttrib(QByteArray(reinterpret_cast<const char*>(&native), 4)), 54);
+}
+
+TEST_F(FileSystemTest, AttributeReadFailuresCarryTheirKind)
+{
+    writeBytes(at("file.txt"), "x");
+    makeFolder(at("dir"));
+    EXPECT_EQ(kindOfFailure([&] { attributes(at("missing")); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { attributes(at("file.txt/inside")); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { attributes(QString()); }), Failure::Kind::PathNotFound);
+    // A NUL would cut the path short at "dir" if it reached the system.
+    EXPECT_EQ(kindOfFailure([&] { attributes(at(QStringLiteral("dir") + QChar(0) + QStringLiteral("x"))); }),
+              Failure::Kind::PathNotFound);
+    const QString tooLong = at(QString(fs::kPathMax + 10, u'a'));
+    EXPECT_EQ(kindOfFailure([&] { attributes(tooLong); }), Failure::Kind::Other);
+
+    int untouched = -7;
+    EXPECT_FALSE(fs::tryAttributes(at("missing"), &untouched));
+    EXPECT_EQ(untouched, -7);
+    for (const QString& path : {at("missing"), QString(), tooLong, at(QStringLiteral("dir") + QChar(0))})
+        EXPECT_FALSE(fs::isDirectory(path));
+    EXPECT_TRUE(fs::isDirectory(at("dir")));
+    EXPECT_TRUE(fs::isDirectory(at("dir/")));
+    EXPECT_FALSE(fs::isDirectory(at("file.txt")));
+}
+
+TEST(Wildcards, FollowTheWindowsRules)
+{
+    const struct
+    {
+        const char16_t* pattern;
+        const char16_t* name;
+        bool matches;
+    } cases[] = {
+        {u"*.*", u"a.txt", true},
+        {u"*.*", u"README", true},
+        {u"*.*", u".bashrc", true},
+        {u"*.*", u"a.b.c", true},
+        {u"*", u"anything at all", true},
+        {u"*.txt", u"notes.txt", true},
+        {u"*.txt", u"NOTES.TXT", true},
+        {u"*.TXT", u"notes.Txt", true},
+        {u"*.txt", u"notes.txt.bak", false},
+        {u"*.txt", u"txt", false},
+        {u"*.txt", u".txt", true},
+        {u"*..txt", u"a.txt", false},
+        {u"*..txt", u"a..txt", true},
+        {u"?.txt", u"a.txt", true},
+        {u"?.txt", u"ab.txt", false},
+        {u"?.txt", u".txt", false},
+        {u"a?c", u"abc", true},
+        {u"a?c", u"ac", false},
+        {u"a*.*", u"abc", true},
+        {u"b*.*", u"abc", false},
+        {u"*.log", u"a.txt", false},
+        {u"", u"a", false},
+        {u"abc", u"ABC", true},
+        {u"abc", u"abcd", false},
+        {u"*é*", u"CAFÉ.TXT", true},
+        {u"straße", u"STRASSE", false},
+        {u"?", u"\U0001F600", true},
+        {u"??", u"\U0001F600", false},
+        {u"*\U0001F600.txt", u"x\U0001F600.TXT", true},
+        {u"**a**", u"bab", true},
+        {u"*a*b*c", u"aXbYc", true},
+        {u"*a*b*c", u"aXcYb", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.pattern).toStdString() + " / " +
+                     QString::fromUtf16(c.name).toStdString());
+        EXPECT_EQ(fs::wildcardMatch(QStringView(c.pattern), QStringView(c.name)), c.matches);
+    }
+}
+
+TEST(Wildcards, PathologicalPatternsFinish)
+{
+    // Backtracking matchers take exponential time here; a hang shows as the test timing out.
+    const QString name = QString(100000, u'a');
+    QString pattern;
+    for (int i = 0; i < 30; ++i)
+        pattern += QStringLiteral("*a");
+    EXPECT_FALSE(fs::wildcardMatch(pattern + QStringLiteral("*b"), name));
+    EXPECT_TRUE(fs::wildcardMatch(pattern + QStringLiteral("*b"), name + u'B'));
+    EXPECT_FALSE(fs::wildcardMatch(QString(50, u'?') + QStringLiteral("*b"), name));
+}
+
+TEST(NameOrder, SortsAsNtfsLists)
+{
+    const QStringList expected = {
+        "10", "9", "A", "a", "a.txt", "ab", "a_b", "B", "b", "z1", "Z2", "_x", "~tilde", "ä", "É", "ö", "Ω",
+    };
+    QStringList shuffled = expected;
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::sort(shuffled.begin(), shuffled.end(),
+                  [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
+        ASSERT_EQ(shuffled, expected);
+    }
+    EXPECT_FALSE(fs::ntfsNameLess(u"same", u"same"));
+}
+
+TEST_F(FileSystemTest, ListsSubFoldersInNtfsOrder)
+{
+    for (const char* name : {"b", "A", "_x", "Z", ".git", "a b", "ñ"})
+        makeFolder(at(QString::fromUtf8(name)));
+    writeBytes(at("file"), "x");
+    makeFifo(at("fifo"));
+    makeLink(at("b"), at("c-link"));
+    makeLink(at("file"), at("d-filelink"));
+    makeLink(at("gone"), at("e-dangling"));
+    makeLink(QStringLiteral("."), at("self"));
+    EXPECT_EQ(fs::subFolderNames(m_dir.path()),
+              QStringList({".git", "A", "a b", "b", "c-link", "self", "Z", "_x", "ñ"}));
+    EXPECT_EQ(fs::subFolderNames(m_dir.path() + QStringLiteral("//")), fs::subFolderNames(m_dir.path()));
+    EXPECT_TRUE(fs::subFolderNames(at("b")).isEmpty());
+
+    // A link back to the folder is a folder; its identity shows where it leads.
+    const fs::FolderInfo self = fs::folderInfo(at("self/"));
+    const fs::FolderInfo parent = fs::folderInfo(m_dir.path() + u'/');
+    EXPECT_EQ(self.device, parent.device);
+    EXPECT_EQ(self.inode, parent.inode);
+    EXPECT_EQ(self.attributes, 1040);
+    EXPECT_FALSE(self.isRoot);
+    EXPECT_NE(fs::folderInfo(at("A")).inode, parent.inode);
+}
+
+TEST_F(FileSystemTest, SubFolderListingFailuresCarryTheirKind)
+{
+    writeBytes(at("file"), "x");
+    EXPECT_EQ(kindOfFailure([&] { fs::subFolderNames(at("missing")); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { fs::subFolderNames(at("file")); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { fs::subFolderNames(QString()); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { fs::folderInfo(at("missing")); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { fs::folderInfo(at("file")); }), Failure::Kind::PathNotFound);
+}
+
+TEST_F(FileSystemTest, FolderInfoKnowsTheRoot)
+{
+    EXPECT_TRUE(fs::folderInfo(QStringLiteral("/")).isRoot);
+    EXPECT_TRUE(fs::folderInfo(QStringLiteral("//")).isRoot);
+    EXPECT_FALSE(fs::folderInfo(m_dir.path()).isRoot);
+    EXPECT_EQ(fs::folderInfo(m_dir.path()).attributes, 16);
+    EXPECT_FALSE(fs::subFolderNames(QStringLiteral("//")).isEmpty());
+}
+
+TEST_F(FileSystemTest, UnusualNamesComeBackAsTheyAre)
+{
+    const QString longName = QString(127, QChar(0xE9)) + u'x'; // 255 bytes in UTF-8
+    ASSERT_EQ(longName.toUtf8().size(), fs::kNameMax);
+    QStringList names = {longName, "new\nline", "pipe|name", "what?", "tab\tname", "star*"};
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
+    makeFolder(at("folders"));
+    makeFolder(at("files"));
+    for (const QString& name : names) {
+        makeFolder(at("folders/" + name));
+        writeBytes(at("files/" + name), "x");
+    }
+    EXPECT_EQ(fs::subFolderNames(at("folders")), names);
+    EXPECT_EQ(fs::findFiles(at("files"), "*.*", fs::kHiddenAndSystem), names);
+    for (const QString& name : names) {
+        EXPECT_TRUE(fs::isExistingFile(at("files/" + name)));
+        EXPECT_TRUE(fs::isDirectory(at("folders/" + name)));
+    }
+    // One byte more than a name can hold.
+    EXPECT_FALSE(fs::fileExists(at("files/" + longName + u'x')));
+}
+
+TEST_F(FileSystemTest, NamesThatAreNotUtf8CannotBeReopened)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::mkdir((folder + "/bad\xff"
+                                "dir")
+                          .constData(),
+                      0755),
+              0);
+    writeBytes(QFile::decodeName(folder + "/ok.txt"), "x");
+    ASSERT_EQ(::close(::open((folder + "/bad\xfe"
+                                       ".txt")
+                                 .constData(),
+                             O_CREAT | O_WRONLY, 0644)),
+              0);
+
+    const QStringList folders = fs::subFolderNames(m_dir.path());
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(folders.first().contains(QChar(0xFFFD)));
+    EXPECT_FALSE(fs::isDirectory(at(folders.first())));
+
+    const QStringList files = fs::findFiles(m_dir.path(), "*.txt", fs::kHiddenAndSystem);
+    ASSERT_EQ(files.size(), 2);
+    const QString bad = files.first().contains(QChar(0xFFFD)) ? files.first() : files.last();
+    EXPECT_TRUE(bad.contains(QChar(0xFFFD)));
+    EXPECT_FALSE(fs::isExistingFile(at(bad)));
+
+    // Qt cannot remove what it cannot name; clear these by their bytes.
+    EXPECT_EQ(::rmdir((folder + "/bad\xff"
+                                "dir")
+                          .constData()),
+              0);
+    EXPECT_EQ(::unlink((folder + "/bad\xfe"
+                                 ".txt")
+                           .constData()),
+              0);
+}
+
+TEST_F(FileSystemTest, FindsFilesByWildcardAndMask)
+{
+    for (const char* name : {"b.txt", "A.TXT", "c.log", "noext", ".hidden.txt", "~lock.txt"})
+        writeBytes(at(QString::fromUtf8(name)), "x");
+    makeFolder(at("folder.txt"));
+    makeFolder(at(".dotfolder"));
+    makeLink(at("folder.txt"), at("linked-folder.txt"));
+    makeLink(at("b.txt"), at("linked-file.txt"));
+    makeLink(at("gone"), at("dangling.txt"));
+    makeFifo(at("pipe.txt"));
+    makeSocket(at("sock"));
+
+    const QStringList everything = {".hidden.txt",     "A.TXT", "b.txt",    "c.log", "dangling.txt",
+                                    "linked-file.txt", "noext", "pipe.txt", "sock",  "~lock.txt"};
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*.*", fs::kHiddenAndSystem), everything);
+    EXPECT_EQ(fs::findFiles(m_dir.path() + u'/', "*.*", fs::kHiddenAndSystem), everything);
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*", fs::kHiddenAndSystem), everything);
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*.txt", fs::kHiddenAndSystem),
+              QStringList({".hidden.txt", "A.TXT", "b.txt", "dangling.txt", "linked-file.txt", "pipe.txt",
+                           "~lock.txt"}));
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*..txt", fs::kHiddenAndSystem), QStringList());
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "?.txt", fs::kHiddenAndSystem), QStringList({"A.TXT", "b.txt"}));
+    // Without hidden in the mask, the dot-file stays out.
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*.txt", 0).contains(".hidden.txt"), false);
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*.txt", fs::attr::Hidden).contains(".hidden.txt"), true);
+
+    EXPECT_EQ(fs::findFiles(at("folder.txt"), "*.*", fs::kHiddenAndSystem), QStringList());
+    EXPECT_EQ(fs::findFiles(at("missing"), "*.*", fs::kHiddenAndSystem), QStringList());
+    EXPECT_EQ(fs::findFiles(at("b.txt"), "*.*", fs::kHiddenAndSystem), QStringList());
+    EXPECT_EQ(fs::findFiles(QString(), "*.*", fs::kHiddenAndSystem), QStringList());
+}
+
+TEST_F(FileSystemTest, MaskAdmitsSystemFilesOnlyWhenAsked)
+{
+    requireUserAttributes();
+    writeBytes(at("system.txt"), "x");
+    writeBytes(at("plain.txt"), "x");
+    ASSERT_TRUE(setAttribute(at("system.txt"), fs::kSambaDosAttrib, QByteArray("0x24", 5)));
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*.txt", fs::kHiddenAndSystem),
+              QStringList({"plain.txt", "system.txt"}));
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*.txt", fs::attr::Hidden), QStringList({"plain.txt"}));
+    EXPECT_EQ(fs::findFiles(m_dir.path(), "*.txt", fs::attr::System),
+              QStringList({"plain.txt", "system.txt"}));
+}
+
+TEST_F(FileSystemTest, OpenTestIsTrueOnlyForRegularFiles)
+{
+    writeBytes(at("file.txt"), "x");
+    writeBytes(at("empty.txt"), "");
+    makeFolder(at("dir"));
+    makeFifo(at("fifo"));
+    makeSocket(at("sock"));
+    makeLink(at("file.txt"), at("filelink"));
+    makeLink(at("dir"), at("dirlink"));
+    makeLink(at("fifo"), at("fifolink"));
+    makeLink(at("gone"), at("dangling"));
+
+    const struct
+    {
+        QString path;
+        bool existingFile;
+        bool exists;
+    } cases[] = {
+        {at("file.txt"), true, true},
+        {at("empty.txt"), true, true},
+        {at("filelink"), true, true},
+        {at("dir"), false, true},
+        {at("dir/"), false, true},
+        {at("dirlink"), false, true},
+        {at("fifo"), false, true},
+        {at("fifolink"), false, true},
+        {at("sock"), false, true},
+        {QStringLiteral("/dev/null"), false, true},
+        {at("dangling"), false, false},
+        {at("missing"), false, false},
+        {at("file.txt/"), false, false},
+        {QString(), false, false},
+        {at(QStringLiteral("file.txt") + QChar(0) + QStringLiteral("x")), false, false},
+        {at(QString(fs::kPathMax, u'a')), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(fs::isExistingFile(c.path), c.existingFile);
+        EXPECT_EQ(fs::fileExists(c.path), c.exists);
+    }
+}
+
+} // namespace
