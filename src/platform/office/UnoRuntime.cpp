@@ -1,0 +1,60 @@
+#include "platform/office/UnoRuntime.h"
+
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/exc_hlp.hxx>
+#include <mutex>
+#include <rtl/bootstrap.hxx>
+
+// The type descriptions the generated UNO headers create are allocated once per type and never
+// freed, on purpose (the generated code says "leaked"). The leak checker of sanitized builds is
+// told so here, next to the only code that uses those headers at run time.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:cppu_detail_getUnoType\n";
+}
+#endif
+
+namespace quorvane::uno {
+
+namespace {
+
+#ifndef QUORVANE_LO_PROGRAM_DIR
+#define QUORVANE_LO_PROGRAM_DIR "/usr/lib/libreoffice/program"
+#endif
+
+} // namespace
+
+css::uno::Reference<css::uno::XComponentContext> localContext()
+{
+    // Kept for the life of the process: disposing the runtime while the office's objects may still
+    // be referenced elsewhere is not safe, and the process's end frees it anyway.
+    static std::mutex mutex;
+    static css::uno::Reference<css::uno::XComponentContext>* context = nullptr;
+    std::lock_guard lock(mutex);
+    if (!context) {
+        // Without this the runtime knows only the base types, and the first call to the office
+        // crashes inside the bridge.
+        rtl::Bootstrap::set("URE_BOOTSTRAP",
+                            "vnd.sun.star.pathname:" QUORVANE_LO_PROGRAM_DIR "/fundamentalrc");
+        css::uno::Reference<css::uno::XComponentContext> created =
+            guarded([] { return cppu::defaultBootstrap_InitialComponentContext(); });
+        context = new css::uno::Reference<css::uno::XComponentContext>(created);
+    }
+    return *context;
+}
+
+Failure failureFromCaughtException()
+{
+    const css::uno::Any caught = cppu::getCaughtException();
+    QString message;
+    if (auto* exception = static_cast<const css::uno::Exception*>(caught.getValue()))
+        message = toQString(exception->Message).trimmed();
+    if (message.isEmpty())
+        message = toQString(caught.getValueTypeName());
+    if (message.isEmpty())
+        message = QStringLiteral("The office reported an error.");
+    return Failure(message);
+}
+
+} // namespace quorvane::uno

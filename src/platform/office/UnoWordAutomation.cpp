@@ -1,0 +1,99 @@
+#include "platform/office/UnoWordAutomation.h"
+
+#include "platform/office/OfficeProcess.h"
+#include "platform/office/RunningOffices.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace quorvane {
+
+namespace {
+
+#ifndef QUORVANE_LO_PROGRAM_DIR
+#define QUORVANE_LO_PROGRAM_DIR "/usr/lib/libreoffice/program"
+#endif
+
+QString cacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+} // namespace
+
+UnoWordAutomation::UnoWordAutomation() : UnoWordAutomation(Options()) {}
+
+UnoWordAutomation::UnoWordAutomation(Options options) : m_options(std::move(options)) {}
+
+UnoWordAutomation::~UnoWordAutomation() = default;
+
+QString UnoWordAutomation::probeProfile() const
+{
+    if (!m_options.probeProfile.isEmpty())
+        return QDir(m_options.probeProfile).absolutePath();
+    return QDir(cacheFolder()).filePath(QStringLiteral("office-probe-profile"));
+}
+
+OfficeLaunchSettings UnoWordAutomation::settings(bool probe) const
+{
+    OfficeLaunchSettings settings;
+    settings.soffice = findExecutable(m_options.soffice);
+    if (settings.soffice.isEmpty() && !m_options.soffice.contains(u'/'))
+        settings.soffice = findExecutable(QStringLiteral(QUORVANE_LO_PROGRAM_DIR "/") + m_options.soffice);
+    settings.profileFolder = probe ? probeProfile() : m_options.importProfile;
+    settings.headless = probe || m_options.headlessImport;
+    settings.logFolder = m_options.logFolder.isEmpty() ? cacheFolder() : m_options.logFolder;
+    settings.connectTimeout = m_options.connectTimeout;
+    settings.quitTimeout = m_options.quitTimeout;
+    return settings;
+}
+
+std::unique_ptr<WordApplication> UnoWordAutomation::create(UnoWriterApplication::Role role)
+{
+    std::unique_ptr<UnoWriterApplication> instance =
+        UnoWriterApplication::start(role, settings(role == UnoWriterApplication::Role::Probe));
+    m_started.push_back(instance->startedProcess());
+    if (m_options.retainInstances)
+        m_retained.push_back(instance->share());
+    return instance;
+}
+
+std::unique_ptr<WordApplication> UnoWordAutomation::createProbeInstance()
+{
+    return create(UnoWriterApplication::Role::Probe);
+}
+
+std::unique_ptr<WordApplication> UnoWordAutomation::createInstance()
+{
+    return create(UnoWriterApplication::Role::Import);
+}
+
+QString UnoWordAutomation::runningInstanceName()
+{
+    try {
+        // The probe's office is recognised by its profile on its command line.
+        const QString marker = QUrl::fromLocalFile(probeProfile()).toString(QUrl::FullyEncoded);
+        if (!runningOfficeProcesses(marker).isEmpty())
+            return QStringLiteral("soffice.bin");
+    } catch (...) {
+    }
+    return QString();
+}
+
+std::unique_ptr<UnoWriterApplication> UnoWordAutomation::retainedInstance(int index) const
+{
+    if (index < 0 || index >= int(m_retained.size()))
+        return nullptr;
+    return m_retained[size_t(index)]->share();
+}
+
+void UnoWordAutomation::killStartedOffices()
+{
+    for (const std::shared_ptr<OfficeProcess>& process : m_started) {
+        if (process && !process->hasExited())
+            process->killGroup();
+    }
+}
+
+} // namespace quorvane

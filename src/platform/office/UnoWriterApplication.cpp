@@ -1,0 +1,530 @@
+#include "platform/office/UnoWriterApplication.h"
+
+#include "platform/Failure.h"
+#include "platform/office/OfficeProcess.h"
+#include "platform/office/TextToUno.h"
+#include "platform/office/UnoConnection.h"
+#include "platform/office/UnoRuntime.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/theMacroExpander.hpp>
+#include <sys/wait.h>
+#include <vector>
+
+namespace quorvane {
+
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+// The bootstrap variable that marks an office as started by this object: an office that took the
+// start over never sees it.
+constexpr char kOwnerVariable[] = "QuorvaneOfficeOwner";
+
+QString uniquePipeName()
+{
+    static std::atomic<unsigned> counter{0};
+    return QStringLiteral("quorvane_%1_%2_%3")
+        .arg(::getpid())
+        .arg(++counter)
+        .arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
+}
+
+QStringList profileArguments(const OfficeLaunchSettings& settings)
+{
+    if (settings.profileFolder.isEmpty())
+        return {};
+    const QString url =
+        QUrl::fromLocalFile(QDir(settings.profileFolder).absolutePath()).toString(QUrl::FullyEncoded);
+    return {QStringLiteral("-env:UserInstallation=") + url};
+}
+
+QString describeWaitStatus(int status)
+{
+    if (WIFSIGNALED(status))
+        return QStringLiteral("signal %1").arg(WTERMSIG(status));
+    return QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
+}
+
+QString logPath(const OfficeLaunchSettings& settings, const QString& name)
+{
+    QString folder = settings.logFolder.isEmpty() ? QDir::tempPath() : settings.logFolder;
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name);
+}
+
+} // namespace
+
+struct UnoWriterApplication::Session
+{
+    struct Document
+    {
+        Reference<css::text::XTextDocument> model;
+        Reference<css::text::XText> text;
+        Reference<css::text::XTextCursor> cursor;
+        Reference<css::text::XTextRange> insertionPoint; // the cursor, as the range calls take it
+        bool shown = false;
+        bool closed = false;
+    };
+
+    Role role = Role::Import;
+    OfficeLaunchSettings settings;
+    QString pipe;
+    std::shared_ptr<OfficeProcess> process;
+    bool joined = false;
+    std::unique_ptr<UnoConnection> connection;
+    Reference<css::frame::XDesktop2> desktop;
+    std::vector<Document> documents; // the last one is the active document
+    TextToUno mapper;
+    QString productName;
+    bool accepting = true;
+    bool disconnected = false;
+
+    ~Session();
+
+    Document& activeDocument();
+    void requireConnection() const;
+    void showActive();
+    void closeUnshownDocuments() noexcept;
+    void endOwnOffice() noexcept;
+    void stopAccepting() noexcept;
+    void disconnect() noexcept;
+};
+
+UnoWriterApplication::Session::~Session()
+{
+    if (disconnected)
+        return;
+    if (role == Role::Probe)
+        endOwnOffice();
+    else
+        stopAccepting();
+    disconnect();
+}
+
+UnoWriterApplication::Session::Document& UnoWriterApplication::Session::activeDocument()
+{
+    requireConnection();
+    if (documents.empty())
+        throw Failure(QStringLiteral("There is no document: none has been added."));
+    return documents.back();
+}
+
+void UnoWriterApplication::Session::requireConnection() const
+{
+    if (disconnected || !connection)
+        throw Failure(QStringLiteral("The connection to the office has been closed."));
+}
+
+void UnoWriterApplication::Session::showActive()
+{
+    Document& document = activeDocument();
+    uno::guarded([&] {
+        if (!document.shown) {
+            // The model gets a frame of its own; loading it hidden and then showing the container
+            // window brings it up once, without a flash of an empty window.
+            const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+            css::beans::PropertyValue arguments[2];
+            arguments[0].Name = "Model";
+            arguments[0].Value <<= document.model;
+            arguments[1].Name = "Hidden";
+            arguments[1].Value <<= true;
+            loader->loadComponentFromURL("private:object", "_blank", 0,
+                                         Sequence<css::beans::PropertyValue>(arguments, 2));
+        }
+        const Reference<css::frame::XModel> model(document.model, UNO_QUERY_THROW);
+        const Reference<css::frame::XController> controller = model->getCurrentController();
+        if (!controller.is())
+            throw Failure(QStringLiteral("The document has no window."));
+        document.shown = true;
+        const Reference<css::awt::XWindow> window = controller->getFrame()->getContainerWindow();
+        window->setVisible(true);
+        const Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+        if (top.is())
+            top->toFront();
+    });
+}
+
+void UnoWriterApplication::Session::closeUnshownDocuments() noexcept
+{
+    for (Document& document : documents) {
+        if (document.shown || document.closed || !document.model.is())
+            continue;
+        try {
+            const Reference<css::util::XCloseable> closeable(document.model, UNO_QUERY);
+            if (closeable.is())
+                closeable->close(true);
+        } catch (...) {
+            // The office is gone or refused; nothing more can be done for this document.
+        }
+        document.closed = true;
+    }
+}
+
+void UnoWriterApplication::Session::endOwnOffice() noexcept
+{
+    if (role != Role::Probe || joined || !process || disconnected)
+        return;
+    try {
+        if (desktop.is())
+            desktop->terminate();
+    } catch (...) {
+        // The office may end before it answers.
+    }
+    disconnect();
+    if (!process->waitForExit(settings.quitTimeout))
+        process->killGroup();
+}
+
+void UnoWriterApplication::Session::stopAccepting() noexcept
+{
+    if (!accepting || disconnected || !connection)
+        return;
+    accepting = false;
+    try {
+        // Only an office that still runs is asked: the request would otherwise start a new one.
+        if (!desktop.is() || !connection->context()->getServiceManager().is())
+            return;
+        // A second start with the same profile hands "--unaccept" to the running office, which
+        // then stops listening on the pipe. Connections already made are kept.
+        QStringList arguments{settings.headless ? QStringLiteral("--headless")
+                                                : QStringLiteral("--invisible"),
+                              QStringLiteral("--norestore"),
+                              QStringLiteral("--nologo"),
+                              QStringLiteral("--nodefault"),
+                              QStringLiteral("--nolockcheck"),
+                              QStringLiteral("--unaccept=") + UnoConnection::acceptString(pipe)};
+        arguments += profileArguments(settings);
+        const std::shared_ptr<OfficeProcess> request =
+            OfficeProcess::start(settings.soffice, arguments, logPath(settings, "office-unaccept.log"));
+        // When the office ended in the meantime, the request started an office of its own, with
+        // nothing in it: that one is ended.
+        if (!request->waitForExit(
+                std::min<std::chrono::milliseconds>(settings.connectTimeout, std::chrono::seconds(15))))
+            request->killGroup();
+    } catch (...) {
+        // Nothing listens any more when the office is gone.
+    }
+}
+
+void UnoWriterApplication::Session::disconnect() noexcept
+{
+    if (disconnected)
+        return;
+    disconnected = true;
+    try {
+        documents.clear();
+        desktop.clear();
+    } catch (...) {
+    }
+    if (connection)
+        connection->dispose();
+}
+
+std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
+                                                                  const OfficeLaunchSettings& settings)
+{
+    auto session = std::make_shared<Session>();
+    session->role = role;
+    session->settings = settings;
+    session->pipe = uniquePipeName();
+    if (settings.soffice.isEmpty())
+        throw Failure(QStringLiteral("The office program (soffice) was not found."));
+
+    QStringList arguments{settings.headless ? QStringLiteral("--headless") : QStringLiteral("--invisible"),
+                          QStringLiteral("--norestore"),
+                          QStringLiteral("--nologo"),
+                          QStringLiteral("--nodefault"),
+                          QStringLiteral("--nolockcheck"),
+                          QStringLiteral("--accept=") + UnoConnection::acceptString(session->pipe),
+                          QStringLiteral("-env:%1=%2").arg(QLatin1String(kOwnerVariable), session->pipe)};
+    arguments += profileArguments(settings);
+    const QString log = logPath(settings, role == Role::Probe ? QStringLiteral("office-probe.log")
+                                                              : QStringLiteral("office-import.log"));
+    // Not yet disconnected-safe: until the connection stands, the session ends nothing itself.
+    session->disconnected = true;
+    session->process = OfficeProcess::start(settings.soffice, arguments, log);
+    const std::shared_ptr<OfficeProcess> process = session->process;
+    try {
+        const auto deadline = std::chrono::steady_clock::now() + settings.connectTimeout;
+        session->connection = UnoConnection::connect(session->pipe, deadline, [&] {
+            const std::optional<int> status = process->waitStatus();
+            // A start handed over to an office already running ends at once with status 0; that
+            // office then accepts on the pipe.
+            if (!status || (WIFEXITED(*status) && WEXITSTATUS(*status) == 0))
+                return true;
+            throw Failure(QStringLiteral("The office ended while starting (%1); its output is in %2")
+                              .arg(describeWaitStatus(*status), log));
+        });
+        session->disconnected = false;
+        uno::guarded([&] {
+            const Reference<css::uno::XComponentContext>& context = session->connection->context();
+            // Which office answered: the one started here knows the variable given to it.
+            rtl::OUString owner;
+            try {
+                owner = css::util::theMacroExpander::get(context)->expandMacros(
+                    rtl::OUString("$") + rtl::OUString::createFromAscii(kOwnerVariable));
+            } catch (const css::uno::RuntimeException&) {
+                owner.clear();
+            }
+            session->joined = uno::toQString(owner) != session->pipe;
+            session->desktop = css::frame::Desktop::create(context);
+        });
+    } catch (...) {
+        // An office started here that never came up properly is of no use to anyone.
+        if (!session->joined && !process->hasExited())
+            process->killGroup();
+        else if (role == Role::Import)
+            session->stopAccepting();
+        session->disconnect();
+        throw;
+    }
+    return std::unique_ptr<UnoWriterApplication>(new UnoWriterApplication(std::move(session)));
+}
+
+UnoWriterApplication::UnoWriterApplication(std::shared_ptr<Session> session) : m_session(std::move(session))
+{
+}
+
+UnoWriterApplication::~UnoWriterApplication() = default;
+
+std::unique_ptr<UnoWriterApplication> UnoWriterApplication::share() const
+{
+    return std::unique_ptr<UnoWriterApplication>(new UnoWriterApplication(m_session));
+}
+
+void UnoWriterApplication::addDocument()
+{
+    Session& s = *m_session;
+    s.requireConnection();
+    Session::Document document;
+    uno::guarded([&] {
+        const Reference<css::uno::XComponentContext>& context = s.connection->context();
+        const Reference<css::lang::XMultiComponentFactory> manager = s.connection->serviceManager();
+        document.model.set(manager->createInstanceWithContext("com.sun.star.text.TextDocument", context),
+                           UNO_QUERY_THROW);
+        const Reference<css::frame::XLoadable> loadable(document.model, UNO_QUERY_THROW);
+        loadable->initNew();
+        document.text = document.model->getText();
+        document.cursor = document.text->createTextCursor();
+        document.cursor->gotoEnd(false);
+        document.insertionPoint.set(document.cursor.get());
+    });
+    s.documents.push_back(std::move(document));
+    s.mapper.reset();
+}
+
+void UnoWriterApplication::typeText(const QString& text)
+{
+    Session& s = *m_session;
+    Session::Document& document = s.activeDocument();
+    const std::vector<UnoTextPiece> pieces = s.mapper.map(text);
+    uno::guarded([&] {
+        for (const UnoTextPiece& piece : pieces) {
+            if (piece.kind == UnoTextPiece::Kind::Text) {
+                document.text->insertString(document.insertionPoint, uno::toOUString(piece.text), false);
+                continue;
+            }
+            document.text->insertControlCharacter(document.insertionPoint,
+                                                  css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+            const Reference<css::beans::XPropertySet> properties(document.cursor, UNO_QUERY_THROW);
+            properties->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
+        }
+    });
+}
+
+void UnoWriterApplication::setVisible(bool visible)
+{
+    Session& s = *m_session;
+    if (visible) {
+        s.showActive();
+        if (s.role == Role::Import)
+            s.stopAccepting();
+        return;
+    }
+    Session::Document& document = s.activeDocument();
+    if (!document.shown)
+        return; // a document without a window is not visible anyway
+    uno::guarded([&] {
+        const Reference<css::frame::XModel> model(document.model, UNO_QUERY_THROW);
+        const Reference<css::frame::XController> controller = model->getCurrentController();
+        if (controller.is())
+            controller->getFrame()->getContainerWindow()->setVisible(false);
+    });
+}
+
+void UnoWriterApplication::quit()
+{
+    Session& s = *m_session;
+    s.requireConnection();
+    if (s.role == Role::Probe)
+        s.endOwnOffice();
+    else
+        s.stopAccepting();
+    s.disconnect();
+}
+
+QString UnoWriterApplication::name()
+{
+    Session& s = *m_session;
+    if (!s.productName.isEmpty())
+        return s.productName;
+    s.requireConnection();
+    s.productName = uno::guarded([&] {
+        const Reference<css::lang::XMultiServiceFactory> provider =
+            css::configuration::theDefaultProvider::get(s.connection->context());
+        css::beans::NamedValue path;
+        path.Name = "nodepath";
+        path.Value <<= rtl::OUString("/org.openoffice.Setup/Product");
+        Any argument;
+        argument <<= path;
+        const Reference<css::container::XNameAccess> product(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess",
+                                                  Sequence<Any>(&argument, 1)),
+            UNO_QUERY_THROW);
+        rtl::OUString value;
+        product->getByName("ooName") >>= value;
+        return uno::toQString(value);
+    });
+    if (s.productName.isEmpty())
+        throw Failure(QStringLiteral("The office did not tell its name."));
+    return s.productName;
+}
+
+void UnoWriterApplication::abandonDocument() noexcept
+{
+    Session& s = *m_session;
+    if (s.disconnected)
+        return;
+    s.closeUnshownDocuments();
+    if (s.role == Role::Import)
+        s.stopAccepting();
+}
+
+namespace {
+
+struct ParagraphInfo
+{
+    QString text;
+    bool startsPage = false;
+};
+
+std::vector<ParagraphInfo> readParagraphs(const Reference<css::text::XText>& text, bool withBreaks)
+{
+    std::vector<ParagraphInfo> result;
+    const Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
+    const Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
+    while (paragraphs->hasMoreElements()) {
+        const Reference<css::lang::XServiceInfo> info(paragraphs->nextElement(), UNO_QUERY_THROW);
+        if (!info->supportsService("com.sun.star.text.Paragraph"))
+            continue; // a table: the program never makes one
+        ParagraphInfo paragraph;
+        paragraph.text = uno::toQString(Reference<css::text::XTextRange>(info, UNO_QUERY_THROW)->getString());
+        if (withBreaks) {
+            css::style::BreakType breakType = css::style::BreakType_NONE;
+            Reference<css::beans::XPropertySet>(info, UNO_QUERY_THROW)->getPropertyValue("BreakType") >>=
+                breakType;
+            paragraph.startsPage = breakType == css::style::BreakType_PAGE_BEFORE;
+        }
+        result.push_back(std::move(paragraph));
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList UnoWriterApplication::paragraphs()
+{
+    Session::Document& document = m_session->activeDocument();
+    return uno::guarded([&] {
+        QStringList result;
+        for (ParagraphInfo& paragraph : readParagraphs(document.text, false))
+            result.append(std::move(paragraph.text));
+        return result;
+    });
+}
+
+QList<int> UnoWriterApplication::pageBreakParagraphs()
+{
+    Session::Document& document = m_session->activeDocument();
+    return uno::guarded([&] {
+        QList<int> result;
+        const std::vector<ParagraphInfo> all = readParagraphs(document.text, true);
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].startsPage)
+                result.append(int(i));
+        }
+        return result;
+    });
+}
+
+void UnoWriterApplication::storeCopy(const QString& path, const QString& filterName)
+{
+    Session::Document& document = m_session->activeDocument();
+    uno::guarded([&] {
+        const Reference<css::frame::XStorable> storable(document.model, UNO_QUERY_THROW);
+        css::beans::PropertyValue filter;
+        filter.Name = "FilterName";
+        filter.Value <<= uno::toOUString(filterName);
+        const QString url = QUrl::fromLocalFile(QDir(path).absolutePath()).toString(QUrl::FullyEncoded);
+        storable->storeToURL(uno::toOUString(url), Sequence<css::beans::PropertyValue>(&filter, 1));
+    });
+}
+
+bool UnoWriterApplication::joinedRunningOffice() const
+{
+    return m_session->joined;
+}
+
+pid_t UnoWriterApplication::officeProcessGroup() const
+{
+    return m_session->joined ? 0 : m_session->process->pid();
+}
+
+std::shared_ptr<OfficeProcess> UnoWriterApplication::startedProcess() const
+{
+    return m_session->process;
+}
+
+QString UnoWriterApplication::pipeName() const
+{
+    return m_session->pipe;
+}
+
+bool UnoWriterApplication::isVisible() const
+{
+    return !m_session->documents.empty() && m_session->documents.back().shown;
+}
+
+} // namespace quorvane
