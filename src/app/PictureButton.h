@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace quorvane {
+
+// A push button that shows its picture above its caption, the caption wrapped to the button's width.
+class PictureButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace quorvane

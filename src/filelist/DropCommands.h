@@ -1,0 +1,14 @@
+#pragma once
+
+class QMimeData;
+
+namespace quorvane {
+
+struct CommandContext;
+
+// A drag over the list: true when it carries local file paths (the list takes it), false otherwise.
+bool ListView1_OLEDragOver(const QMimeData* data);
+// A drop on the list: dropped files are appended as dropped, dropped folders are gathered.
+void ListView1_OLEDragDrop(CommandContext& context, const QMimeData* data);
+
+} // namespace quorvane

@@ -1,0 +1,9 @@
+#include "folderscan/AddAllCommand.h"
+
+#include "app/CommandContext.h"
+
+namespace quorvane {
+
+void PushButton4_Click(CommandContext&) {}
+
+} // namespace quorvane

@@ -1,0 +1,29 @@
+#include "app/Form1.h"
+#include "app/ProgramFolder.h"
+#include "platform/QtDialogs.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setOrganizationName(QStringLiteral("Tavistrel"));
+
+    quorvane::QtDialogs dialogs;
+    quorvane::SettingsStore settings;
+    quorvane::Form1 window({dialogs, settings, nullptr, quorvane::programFolder()});
+    dialogs.setOwner(&window);
+    // Closing the window ends the program at once: nothing is left to save.
+    QObject::connect(&window, &quorvane::Form1::programEnding, [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
+    if (!window.Form_Load())
+        return 0;
+    window.showCentred();
+    return app.exec();
+}

@@ -1,0 +1,169 @@
+#include "app/Form1.h"
+#include "filelist/FileList.h"
+#include "filelist/FileListView.h"
+#include "platform/Failure.h"
+#include "support/TestWindow.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using quorvane::test::TestWindow;
+
+namespace {
+QStringList paths(int n)
+{
+    QStringList result;
+    for (int i = 1; i <= n; ++i)
+        result << QStringLiteral("/texts/%1.txt").arg(i);
+    return result;
+}
+
+void fill(Form1& form, const QStringList& items)
+{
+    for (const QString& item : items)
+        AddPathToList(form.fileList(), item);
+}
+
+QRect rowRect(Form1& form, int position)
+{
+    return form.ListView1->visualRect(form.fileList().model().index(position - 1, 0));
+}
+} // namespace
+
+TEST(CollapseBackslashes, PairsOfSeparatorsBecomeOneInOnePass)
+{
+    const struct
+    {
+        const char* in;
+        const char* out;
+    } table[] = {
+        {"", ""},
+        {"/home/a/b.txt", "/home/a/b.txt"},
+        {"a//b", "a/b"},
+        {"a///b", "a//b"},
+        {"a////b", "a//b"},
+        {"a/////b", "a///b"},
+        {"//x", "/x"},
+        {"////x", "//x"},
+        {"/", "/"},
+        {"//", "/"},
+        {"///", "//"},
+        {"//a.txt", "/a.txt"},
+        {"/srv//texts//ünï.txt", "/srv/texts/ünï.txt"},
+        {"a\\\\b", "a\\\\b"}, // a backslash is an ordinary character here
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(CollapseBackslashes(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
+}
+
+TEST(FileList, AppendKeepsTextsUnchangedAndDuplicatesAndContainsIsExact)
+{
+    FileList list;
+    list.model().addColumn(QStringLiteral("Text File(s)"));
+    const QString odd = QStringLiteral("/tmp/with space/\"quoted\"/new\nline/ünïcödé.txt");
+    AddPathToList(list, odd);
+    AddPathToList(list, QStringLiteral("a//b"));
+    AddPathToList(list, QStringLiteral("a//b"));
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.text(1), odd);
+    EXPECT_EQ(list.text(2), QStringLiteral("a//b"));
+    EXPECT_TRUE(ListContains(list, QStringLiteral("a//b")));
+    EXPECT_TRUE(ListContains(list, odd));
+    EXPECT_FALSE(ListContains(list, QStringLiteral("A//B")));
+    EXPECT_FALSE(ListContains(list, QStringLiteral("a//b ")));
+    FileList empty;
+    EXPECT_FALSE(ListContains(empty, QString()));
+    EXPECT_THROW(list.text(0), Failure);
+    EXPECT_THROW(list.text(4), Failure);
+    EXPECT_THROW(list.remove(4), Failure);
+    EXPECT_EQ(list.selectedPosition(), 0);
+}
+
+TEST(Pruning, DeleteAndDoubleClickRemoveTheSelectedItemOnly)
+{
+    TestWindow t;
+    Form1& form = t.load();
+    form.show();
+    fill(form, paths(5));
+    form.fileList().select(3);
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    EXPECT_EQ(form.fileList().texts(),
+              QStringList({"/texts/1.txt", "/texts/2.txt", "/texts/4.txt", "/texts/5.txt"}));
+
+    form.fileList().select(4);
+    QTest::mouseDClick(form.ListView1->viewport(), Qt::LeftButton, {}, rowRect(form, 4).center());
+    EXPECT_EQ(form.fileList().texts(), QStringList({"/texts/1.txt", "/texts/2.txt", "/texts/4.txt"}));
+
+    // Other keys do nothing; Delete with shift held still removes.
+    form.fileList().select(1);
+    QTest::keyClick(form.ListView1, Qt::Key_Backspace);
+    QTest::keyClick(form.ListView1, Qt::Key_X);
+    EXPECT_EQ(form.fileList().count(), 3);
+    QTest::keyClick(form.ListView1, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(form.fileList().texts(), QStringList({"/texts/2.txt", "/texts/4.txt"}));
+    EXPECT_TRUE(t.dialogs.shown().isEmpty());
+}
+
+TEST(Pruning, NothingHappensWithoutSelectionOnAnEmptyListOrWhileBusy)
+{
+    TestWindow t;
+    Form1& form = t.load();
+    form.show();
+    // Empty list.
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QTest::mouseDClick(form.ListView1->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    EXPECT_EQ(form.fileList().count(), 0);
+
+    fill(form, paths(2));
+    form.fileList().selection().clearSelection();
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    EXPECT_EQ(form.fileList().count(), 2);
+
+    form.fileList().select(1);
+    form.pointer().setValue(11);
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QTest::mouseDClick(form.ListView1->viewport(), Qt::LeftButton, {}, rowRect(form, 1).center());
+    QTest::mouseClick(form.PushButton10, Qt::LeftButton);
+    EXPECT_EQ(form.fileList().count(), 2);
+
+    form.pointer().setValue(0);
+    QTest::mouseClick(form.PushButton10, Qt::LeftButton);
+    EXPECT_EQ(form.fileList().count(), 0);
+    EXPECT_EQ(form.fileList().selectedPosition(), 0);
+    EXPECT_TRUE(t.dialogs.shown().isEmpty());
+}
+
+TEST(FileList, ViewShowsOneColumnWithHeaderAndScrollsSideways)
+{
+    TestWindow t;
+    Form1& form = t.load();
+    form.show();
+    AddPathToList(form.fileList(),
+                  QStringLiteral("/") + QString(400, QLatin1Char('x')) + QStringLiteral(".txt"));
+    form.ListView1->setColumnWidth(0, 2000); // the user drags the divider past the window's edge
+    QCoreApplication::processEvents();
+    EXPECT_GT(form.ListView1->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(form.ListView1->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(form.ListView1->dragEnabled());
+}
+
+TEST(FileList, AHundredThousandPathsGoInAsOneBatchAndOutAgain)
+{
+    TestWindow t;
+    Form1& form = t.load();
+    form.show();
+    int inserts = 0;
+    QObject::connect(&form.fileList().model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    form.fileList().appendMany(paths(100000));
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(form.fileList().count(), 100000);
+    EXPECT_EQ(form.fileList().text(100000), QStringLiteral("/texts/100000.txt"));
+    form.fileList().select(100000);
+    form.ListView1->ensureVisible(100000);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(form.PushButton10, Qt::LeftButton);
+    EXPECT_EQ(form.fileList().count(), 0);
+}
