@@ -2,6 +2,9 @@
 
 #include <QChar>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quorvane::text {
 
@@ -15,6 +18,54 @@ quint64 load8(const uchar* p)
     quint64 word;
     std::memcpy(&word, p, sizeof word);
     return word;
+}
+
+// Copies the run of ASCII bytes at the start of in (at most n bytes) to out, one unit per byte, and
+// returns its length. out must have room for n units; units after the run may be written too.
+qsizetype widenAsciiRun(const uchar* in, qsizetype n, char16_t* out)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        if (const int high = _mm_movemask_epi8(bytes))
+            return i + __builtin_ctz(unsigned(high));
+        i += 16;
+    }
+#endif
+    while (i + 8 <= n && (load8(in + i) & kHighBits) == 0) {
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = in[i + k];
+        i += 8;
+    }
+    while (i < n && in[i] < 0x80) {
+        out[i] = in[i];
+        ++i;
+    }
+    return i;
+}
+
+// The length of the run of ASCII bytes at the start of in (at most n bytes).
+qsizetype asciiRun(const uchar* in, qsizetype n)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    while (i + 32 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+        if (_mm_movemask_epi8(_mm_or_si128(a, b)))
+            break;
+        i += 32;
+    }
+#endif
+    while (i + 8 <= n && (load8(in + i) & kHighBits) == 0)
+        i += 8;
+    while (i < n && in[i] < 0x80)
+        ++i;
+    return i;
 }
 
 // The first byte of a multi-byte UTF-8 sequence: how many continuation bytes follow, and the range
@@ -55,13 +106,10 @@ bool Utf8Validator::feed(const uchar* data, qsizetype size)
     qsizetype i = 0;
     while (i < size) {
         if (m_need == 0) {
-            while (i + 8 <= size && (load8(data + i) & kHighBits) == 0)
-                i += 8;
+            i += asciiRun(data + i, size - i);
             if (i == size)
                 break;
             const uchar b = data[i++];
-            if (b < 0x80)
-                continue;
             const Lead lead = leadOf(b);
             if (lead.need == 0)
                 return m_valid = false;
@@ -86,23 +134,13 @@ DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out
     qsizetype o = 0;
     qsizetype cp = 0;
     while (cp < maxCodePoints && i < size) {
-        // Runs of plain ASCII, eight bytes at a time.
-        while (i + 8 <= size && cp + 8 <= maxCodePoints && (load8(in + i) & kHighBits) == 0) {
-            for (int k = 0; k < 8; ++k)
-                out[o + k] = in[i + k];
-            i += 8;
-            o += 8;
-            cp += 8;
-        }
+        const qsizetype run = widenAsciiRun(in + i, qMin(size - i, maxCodePoints - cp), out + o);
+        i += run;
+        o += run;
+        cp += run;
         if (cp == maxCodePoints || i == size)
             break;
         const uchar b = in[i];
-        if (b < 0x80) {
-            out[o++] = b;
-            ++i;
-            ++cp;
-            continue;
-        }
         const Lead lead = leadOf(b);
         if (lead.need == 0) {
             out[o++] = kReplacement;
@@ -188,9 +226,13 @@ char16_t windows1252ToUnicode(uchar byte)
 DecodeStep decodeWindows1252(const uchar* in, qsizetype size, char16_t* out, qsizetype maxCodePoints)
 {
     const qsizetype n = qMin(size, maxCodePoints);
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    while (i < n) {
+        i += widenAsciiRun(in + i, n - i, out + i);
+        if (i == n)
+            break;
         const uchar b = in[i];
-        out[i] = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b);
+        out[i++] = b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b);
     }
     return {n, n, n};
 }

@@ -139,6 +139,37 @@ TEST_F(TextReaderTest, CharactersSplitBetweenReadsOfTheFileComeBackWhole)
     EXPECT_EQ(single, QStringList({"a", "\U0001F600", "é", "€", "b"}));
 }
 
+TEST(TextDecoders, ANonAsciiCharacterAtEveryPositionOfARun)
+{
+    // ASCII runs are copied in blocks; the first other byte may fall anywhere in a block.
+    for (const QString& odd : {QStringLiteral("é"), QStringLiteral("€"), QStringLiteral("\U0001F600")}) {
+        for (int position = 0; position < 48; ++position) {
+            SCOPED_TRACE(position);
+            const QString text = QString(position, u'a') + odd + QString(40, u'b');
+            const QByteArray utf8 = text.toUtf8();
+            std::vector<char16_t> out(2 * size_t(utf8.size()));
+            const auto* in = reinterpret_cast<const uchar*>(utf8.constData());
+            const text::DecodeStep step = text::decodeUtf8(in, utf8.size(), true, out.data(), utf8.size());
+            EXPECT_EQ(QString::fromUtf16(out.data(), step.written), text);
+            EXPECT_EQ(step.consumed, utf8.size());
+            EXPECT_EQ(step.codePoints, position + 41);
+
+            text::Utf8Validator validator;
+            EXPECT_TRUE(validator.feed(in, utf8.size()) && validator.finish());
+            QByteArray broken = utf8;
+            broken[position] = char(0xFF);
+            text::Utf8Validator refusing;
+            EXPECT_FALSE(refusing.feed(reinterpret_cast<const uchar*>(broken.constData()), broken.size()));
+
+            const QByteArray cp1252 = QByteArray(position, 'a') + "\x80\x9D\xE9" + QByteArray(40, 'b');
+            const text::DecodeStep single = text::decodeWindows1252(
+                reinterpret_cast<const uchar*>(cp1252.constData()), cp1252.size(), out.data(), cp1252.size());
+            EXPECT_EQ(QString::fromUtf16(out.data(), single.written),
+                      QString(position, u'a') + QStringLiteral("\u20AC\u009D\u00E9") + QString(40, u'b'));
+        }
+    }
+}
+
 TEST_F(TextReaderTest, ByteOrderMarksChooseTheEncodingAndAreNotRead)
 {
     const QString text = QStringLiteral("Grüße, \U0001F600 — 1\r\n2");
