@@ -1,8 +1,10 @@
 #include "platform/DosAttributes.h"
 
 #include <QtEndian>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 
 namespace quorvane::fs {
@@ -75,24 +77,72 @@ std::optional<int> fromBinaryRecord(QByteArrayView value, qsizetype afterText)
 }
 
 // Reads one extended attribute of the entry itself; nothing when it is absent or unreadable.
-std::optional<QByteArray> readAttribute(const QByteArray& nativePath, const char* name)
+std::optional<QByteArray> readAttribute(const char* nativePath, const char* name)
 {
     char buffer[256];
-    const ssize_t size = ::lgetxattr(nativePath.constData(), name, buffer, sizeof buffer);
+    const ssize_t size = ::lgetxattr(nativePath, name, buffer, sizeof buffer);
     if (size >= 0)
         return QByteArray(buffer, qsizetype(size));
     if (errno != ERANGE)
         return std::nullopt;
     // A longer value than any writer produces today: ask for its size and read it whole.
-    const ssize_t needed = ::lgetxattr(nativePath.constData(), name, nullptr, 0);
+    const ssize_t needed = ::lgetxattr(nativePath, name, nullptr, 0);
     if (needed <= 0 || needed > 65536)
         return std::nullopt;
     QByteArray value(qsizetype(needed), Qt::Uninitialized);
-    const ssize_t got = ::lgetxattr(nativePath.constData(), name, value.data(), size_t(value.size()));
+    const ssize_t got = ::lgetxattr(nativePath, name, value.data(), size_t(value.size()));
     if (got < 0)
         return std::nullopt;
     value.truncate(qsizetype(got));
     return value;
+}
+
+enum class FileSystemKind { Other, NtfsOrFuse, Smb };
+
+FileSystemKind kindOfMagic(quint32 magic)
+{
+    switch (magic) {
+    case 0x7366746e: // ntfs3
+    case 0x5346544e: // the older NTFS driver
+    case 0x65735546: // FUSE (ntfs-3g)
+        return FileSystemKind::NtfsOrFuse;
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2/3
+        return FileSystemKind::Smb;
+    default:
+        return FileSystemKind::Other;
+    }
+}
+
+// The kind of file system the device holds, remembered per device: a scan asks for every entry.
+FileSystemKind fileSystemKind(const char* nativePath, quint64 device, bool isLink)
+{
+    struct Known
+    {
+        quint64 device;
+        FileSystemKind kind;
+    };
+    thread_local std::array<Known, 8> known{};
+    thread_local std::size_t count = 0;
+    thread_local std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (known[i].device == device)
+            return known[i].kind;
+    }
+    // A link belongs to the file system of its folder; statfs would follow it.
+    QByteArray probe(nativePath);
+    if (isLink) {
+        const qsizetype slash = probe.lastIndexOf('/');
+        probe = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : probe.left(slash);
+    }
+    struct statfs info;
+    if (::statfs(probe.constData(), &info) != 0)
+        return FileSystemKind::Other; // not remembered: the next entry asks again
+    const FileSystemKind kind = kindOfMagic(quint32(info.f_type));
+    known[next] = {device, kind};
+    next = (next + 1) % known.size();
+    count = qMax(count, next == 0 ? known.size() : next);
+    return kind;
 }
 
 } // namespace
@@ -124,19 +174,21 @@ std::optional<int> parseCifsDosAttrib(QByteArrayView value)
     return int(attrib & 0x7fffffff);
 }
 
-std::optional<int> storedDosAttributes(const QByteArray& nativePath)
+std::optional<int> storedDosAttributes(const char* nativePath, quint64 device, bool isLink)
 {
+    const FileSystemKind kind = fileSystemKind(nativePath, device, isLink);
+    if (kind == FileSystemKind::Smb) {
+        if (auto value = readAttribute(nativePath, kCifsDosAttrib))
+            return parseCifsDosAttrib(*value);
+        return std::nullopt;
+    }
     if (auto value = readAttribute(nativePath, kSambaDosAttrib)) {
         if (auto attrib = parseSambaDosAttrib(*value))
             return attrib;
     }
-    if (auto value = readAttribute(nativePath, kNtfsAttribBE)) {
-        if (auto attrib = parseNtfsAttribBE(*value))
-            return attrib;
-    }
-    if (auto value = readAttribute(nativePath, kCifsDosAttrib)) {
-        if (auto attrib = parseCifsDosAttrib(*value))
-            return attrib;
+    if (kind == FileSystemKind::NtfsOrFuse) {
+        if (auto value = readAttribute(nativePath, kNtfsAttribBE))
+            return parseNtfsAttribBE(*value);
     }
     return std::nullopt;
 }

@@ -32,8 +32,11 @@ std::optional<int> parseNtfsAttribBE(QByteArrayView value);
 std::optional<int> parseCifsDosAttrib(QByteArrayView value);
 
 // The Windows attributes the file system keeps for the entry itself (a symbolic link is not
-// followed), from the first of the three extended attributes above that holds a readable value.
-// Nothing when the entry carries none, or the file system keeps no extended attributes.
-std::optional<int> storedDosAttributes(const QByteArray& nativePath);
+// followed), from the first extended attribute above that holds a readable value. Only the ones the
+// entry's file system can hold are asked for (device: the entry's st_dev): the SMB client's value on
+// an SMB mount, Samba's value and then the NTFS driver's elsewhere (the latter only on NTFS and FUSE
+// file systems). isLink tells that the entry is a symbolic link. Nothing when the entry carries none,
+// or the file system keeps no such attributes.
+std::optional<int> storedDosAttributes(const char* nativePath, quint64 device, bool isLink);
 
 } // namespace quorvane::fs

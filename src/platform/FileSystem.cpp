@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "platform/NameOrder.h"
 #include "platform/NativePath.h"
+#include "platform/TextDecoding.h"
 #include "platform/Wildcard.h"
 
 #include <QFile>
@@ -25,6 +26,27 @@ bool isHiddenName(const QString& name)
     return name.startsWith(u'.') && name != u"." && name != u"..";
 }
 
+// The attribute value of an entry whose own status (not following a link) is known.
+int attributesOf(const char* native, const QString& name, const struct stat& own, bool isFolder)
+{
+    const bool isLink = S_ISLNK(own.st_mode);
+    if (const auto stored = storedDosAttributes(native, quint64(own.st_dev), isLink)) {
+        int value = *stored;
+        value = isFolder ? (value | attr::Directory) : (value & ~attr::Directory);
+        if (isLink)
+            value |= attr::ReparsePoint;
+        return value;
+    }
+    int value = isFolder ? attr::Directory : attr::Archive;
+    if (isHiddenName(name))
+        value |= attr::Hidden;
+    if (!(own.st_mode & S_IWUSR))
+        value |= attr::ReadOnly;
+    if (isLink)
+        value |= attr::ReparsePoint;
+    return value;
+}
+
 // The attribute value of the entry, or the errno of the failure.
 int readAttributes(const QString& path, int* out)
 {
@@ -35,28 +57,12 @@ int readAttributes(const QString& path, int* out)
     struct stat own;
     if (::lstat(native.constData(), &own) != 0)
         return errno;
-    const bool isLink = S_ISLNK(own.st_mode);
     bool isFolder = S_ISDIR(own.st_mode);
-    if (isLink) {
+    if (S_ISLNK(own.st_mode)) {
         struct stat target;
         isFolder = ::stat(native.constData(), &target) == 0 && S_ISDIR(target.st_mode);
     }
-    if (const auto stored = storedDosAttributes(native)) {
-        int value = *stored;
-        value = isFolder ? (value | attr::Directory) : (value & ~attr::Directory);
-        if (isLink)
-            value |= attr::ReparsePoint;
-        *out = value;
-        return 0;
-    }
-    int value = isFolder ? attr::Directory : attr::Archive;
-    if (isHiddenName(lastName(entry)))
-        value |= attr::Hidden;
-    if (!(own.st_mode & S_IWUSR))
-        value |= attr::ReadOnly;
-    if (isLink)
-        value |= attr::ReparsePoint;
-    *out = value;
+    *out = attributesOf(native.constData(), lastName(entry), own, isFolder);
     return 0;
 }
 
@@ -113,6 +119,13 @@ void sortAsNtfs(QStringList& names)
 {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return ntfsNameLess(a, b); });
+}
+
+bool isUtf8(const char* name)
+{
+    text::Utf8Validator validator;
+    return validator.feed(reinterpret_cast<const uchar*>(name), qsizetype(std::strlen(name))) &&
+           validator.finish();
 }
 
 QString joined(const QString& folder, const QString& name)
@@ -179,32 +192,95 @@ QStringList subFolderNames(const QString& folder)
     return names;
 }
 
-QStringList findFiles(const QString& folder, const QString& pattern, int attributeMask)
+namespace {
+
+// The wildcard search's walk: calls visit(listing, entry, name) for every entry of the folder whose
+// name matches. False when the folder does not exist; throws on other failures to list it.
+template <typename Visit>
+bool searchFolder(const QString& folder, const QString& pattern, QByteArray* native, Visit visit)
 {
-    QByteArray native;
-    if (!toNativePath(folder, &native))
-        return {};
-    DirectoryListing listing(native);
+    if (!toNativePath(folder, native))
+        return false;
+    DirectoryListing listing(*native);
     if (!listing.isOpen()) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return {};
+            return false;
         throw Failure::fromErrno(errno);
     }
-    const int refused = kHiddenAndSystem & ~attributeMask;
-    QStringList names;
     while (const dirent* entry = listing.next()) {
         const QString name = QFile::decodeName(entry->d_name);
-        if (!wildcardMatch(pattern, name) || listing.leadsToFolder(entry))
-            continue;
+        if (wildcardMatch(pattern, name))
+            visit(listing, entry, name);
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList findFiles(const QString& folder, const QString& pattern, int attributeMask)
+{
+    const int refused = kHiddenAndSystem & ~attributeMask;
+    QStringList names;
+    const auto visit = [&](const DirectoryListing& listing, const dirent* entry, const QString& name) {
+        if (listing.leadsToFolder(entry))
+            return;
         if (refused) {
             int value = 0;
             if (tryAttributes(joined(folder, name), &value) && (value & refused))
-                continue;
+                return;
         }
         names.append(name);
-    }
+    };
+    QByteArray native;
+    searchFolder(folder, pattern, &native, visit);
     sortAsNtfs(names);
     return names;
+}
+
+QList<FileEntry> findFileEntries(const QString& folder, const QString& pattern, int attributeMask)
+{
+    const int refused = kHiddenAndSystem & ~attributeMask;
+    QList<FileEntry> entries;
+    QByteArray native;
+    QByteArray entryNative; // the folder's path, a separator, then each entry's name in turn
+    qsizetype folderLength = -1;
+    const auto visit = [&](const DirectoryListing& listing, const dirent* entry, const QString& name) {
+        if (entry->d_type == DT_DIR)
+            return;
+        FileEntry found;
+        found.name = name;
+        struct stat own;
+        if (::fstatat(listing.fd(), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+            entries.append(found); // gone since it was listed: listed, but it fails every test
+            return;
+        }
+        bool isFolder = S_ISDIR(own.st_mode);
+        bool isRegular = S_ISREG(own.st_mode);
+        if (S_ISLNK(own.st_mode)) {
+            struct stat target;
+            const bool reached = ::fstatat(listing.fd(), entry->d_name, &target, 0) == 0;
+            isFolder = reached && S_ISDIR(target.st_mode);
+            isRegular = reached && S_ISREG(target.st_mode);
+        }
+        if (isFolder)
+            return;
+        if (folderLength < 0) {
+            entryNative = native.endsWith('/') ? native : native + '/';
+            folderLength = entryNative.size();
+        }
+        entryNative.truncate(folderLength);
+        entryNative.append(entry->d_name);
+        found.attributes = attributesOf(entryNative.constData(), name, own, false);
+        if (found.attributes & refused)
+            return;
+        // A name that is not valid UTF-8 does not come back to these bytes: by that name, nothing opens.
+        found.isExistingFile = isRegular && isUtf8(entry->d_name);
+        entries.append(found);
+    };
+    searchFolder(folder, pattern, &native, visit);
+    std::sort(entries.begin(), entries.end(),
+              [](const FileEntry& a, const FileEntry& b) { return ntfsNameLess(a.name, b.name); });
+    return entries;
 }
 
 bool isExistingFile(const QString& path)
@@ -212,15 +288,10 @@ bool isExistingFile(const QString& path)
     QByteArray native;
     if (!toNativePath(path, &native))
         return false;
-    // O_PATH resolves the path (following links) without opening the contents: it needs no read
-    // permission and never waits on a FIFO or wakes a device.
-    const int fd = ::open(native.constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    // Like an open for attribute access only: the path must lead (through links) to a regular file;
+    // no access to the contents is asked for, and nothing is opened, so a FIFO cannot block.
     struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular;
+    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isDirectory(const QString& path)

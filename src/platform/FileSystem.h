@@ -2,6 +2,7 @@
 
 #include "platform/DosAttributes.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -73,10 +74,24 @@ QStringList subFolderNames(const QString& folder);
 // open test, so callers that apply it skip the file.
 QStringList findFiles(const QString& folder, const QString& pattern, int attributeMask);
 
+// What the scan asks of a file the wildcard search found.
+struct FileEntry
+{
+    QString name;
+    bool isExistingFile = false; // the open test's result for the folder + name
+    int attributes = -1;         // the attribute value; -1 when the entry vanished since it was listed
+};
+
+// The wildcard search of findFiles (same names, same order, same failures), with the open test and
+// the attribute value of each name read alongside, relative to the listed folder: two system calls
+// per file instead of the five or more that isExistingFile and attributes make on every full path.
+// A name that is not valid UTF-8 is listed with isExistingFile false, as the open test would give.
+QList<FileEntry> findFileEntries(const QString& folder, const QString& pattern, int attributeMask);
+
 // The open test: true only for a path that names a regular file, following symbolic links. Like an
 // open for attribute access only, it needs no read permission on the file itself (the folders on
 // the way must be searchable). Folders, FIFOs, sockets, devices, dangling links, missing and empty
-// paths give false. The file's contents are never opened, so a FIFO cannot block. Never throws.
+// paths give false. Nothing is opened, so a FIFO cannot block. Never throws.
 bool isExistingFile(const QString& path);
 
 // True when the path's attributes hold the directory flag (16); false on any failure. Never throws.

@@ -71,6 +71,8 @@ bool matchPlain(QStringView pattern, QStringView name)
 
 bool wildcardMatch(QStringView pattern, QStringView name)
 {
+    if (pattern == u"*" || pattern == u"*.*")
+        return true;
     if (matchPlain(pattern, name))
         return true;
     if (pattern.endsWith(u".*") && !name.contains(u'.'))

@@ -132,14 +132,16 @@ TEST_F(FileSystemTest, UsesWindowsAttributesKeptBySamba)
     }
 }
 
-TEST_F(FileSystemTest, UsesWindowsAttributesOfTheSmbClient)
+TEST_F(FileSystemTest, TheSmbClientsValueCountsOnlyOnAnSmbMount)
 {
+    // The SMB client presents "user.cifs.dosattrib" on its mounts; on a local file system it is an
+    // ordinary attribute anybody may write, and says nothing about the file.
     requireUserAttributes();
-    writeBytes(at("remote.txt"), "x");
-    quint32 value = 0x22;
-    ASSERT_TRUE(setAttribute(at("remote.txt"), fs::kCifsDosAttrib,
+    writeBytes(at("local.txt"), "x");
+    const quint32 value = 0x22;
+    ASSERT_TRUE(setAttribute(at("local.txt"), fs::kCifsDosAttrib,
                              QByteArray(reinterpret_cast<const char*>(&value), sizeof value)));
-    EXPECT_EQ(attributes(at("remote.txt")), 34);
+    EXPECT_EQ(attributes(at("local.txt")), 32);
 }
 
 TEST(DosAttributeValues, ParsesEveryForm)
@@ -408,6 +410,71 @@ TEST_F(FileSystemTest, MaskAdmitsSystemFilesOnlyWhenAsked)
     EXPECT_EQ(fs::findFiles(m_dir.path(), "*.txt", fs::attr::Hidden), QStringList({"plain.txt"}));
     EXPECT_EQ(fs::findFiles(m_dir.path(), "*.txt", fs::attr::System),
               QStringList({"plain.txt", "system.txt"}));
+}
+
+TEST_F(FileSystemTest, EntryListingAgreesWithTheSeparateTests)
+{
+    for (const char* name : {"b.txt", "A.TXT", ".hidden", "~lock.txt", "noext"})
+        writeBytes(at(QString::fromUtf8(name)), "x");
+    writeBytes(at("locked.txt"), "x");
+    setMode(at("locked.txt"), 0444);
+    makeFolder(at("folder.txt"));
+    makeLink(at("folder.txt"), at("linked-folder"));
+    makeLink(at("b.txt"), at("linked-file"));
+    makeLink(at("gone"), at("dangling"));
+    makeFifo(at("pipe"));
+    makeSocket(at("sock"));
+    const QByteArray native = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::close(::open((native + "/bad\xfe"
+                                       ".txt")
+                                 .constData(),
+                             O_CREAT | O_WRONLY, 0644)),
+              0);
+    writeBytes(at("probe"), "x");
+    const bool userAttributes = setAttribute(at("probe"), "user.quorvane-probe", "1");
+    if (userAttributes) {
+        writeBytes(at("system.txt"), "x");
+        writeBytes(at("hidden-archive.txt"), "x");
+        ASSERT_TRUE(setAttribute(at("system.txt"), fs::kSambaDosAttrib, QByteArray("0x24", 5)));
+        ASSERT_TRUE(setAttribute(at("hidden-archive.txt"), fs::kSambaDosAttrib, QByteArray("0x22", 5)));
+    }
+
+    for (const int mask : {fs::kHiddenAndSystem, 0, fs::attr::Hidden})
+        for (const char* pattern : {"*.*", "*.txt", "?ock"}) {
+            SCOPED_TRACE(std::string(pattern) + " mask " + std::to_string(mask));
+            const QStringList names = fs::findFiles(m_dir.path(), pattern, mask);
+            const QList<fs::FileEntry> entries = fs::findFileEntries(m_dir.path(), pattern, mask);
+            ASSERT_EQ(entries.size(), names.size());
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                SCOPED_TRACE(entries[i].name.toStdString());
+                EXPECT_EQ(entries[i].name, names[i]);
+                const QString path = at(entries[i].name);
+                EXPECT_EQ(entries[i].isExistingFile, fs::isExistingFile(path));
+                int value = -1;
+                fs::tryAttributes(path, &value);
+                if (!entries[i].name.contains(QChar(0xFFFD))) {
+                    EXPECT_EQ(entries[i].attributes, value);
+                }
+            }
+        }
+    const QList<fs::FileEntry> all = fs::findFileEntries(m_dir.path() + u'/', "*.*", fs::kHiddenAndSystem);
+    QStringList existing;
+    for (const fs::FileEntry& entry : all)
+        if (entry.isExistingFile)
+            existing.append(entry.name);
+    QStringList expected = {".hidden",    "A.TXT", "b.txt", "linked-file",
+                            "locked.txt", "noext", "probe", "~lock.txt"};
+    if (userAttributes)
+        expected << "hidden-archive.txt"
+                 << "system.txt";
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
+    EXPECT_EQ(existing, expected);
+    EXPECT_TRUE(fs::findFileEntries(at("missing"), "*.*", fs::kHiddenAndSystem).isEmpty());
+    EXPECT_EQ(::unlink((native + "/bad\xfe"
+                                 ".txt")
+                           .constData()),
+              0);
 }
 
 TEST_F(FileSystemTest, OpenTestIsTrueOnlyForRegularFiles)
