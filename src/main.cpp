@@ -2,6 +2,7 @@
 #include "app/ProgramFolder.h"
 #include "platform/QtDialogs.h"
 #include "platform/SettingsStore.h"
+#include "platform/office/UnoWordAutomation.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -15,7 +16,8 @@ int main(int argc, char** argv)
 
     quorvane::QtDialogs dialogs;
     quorvane::SettingsStore settings;
-    quorvane::Form1 window({dialogs, settings, nullptr, quorvane::programFolder()});
+    quorvane::UnoWordAutomation office;
+    quorvane::Form1 window({dialogs, settings, &office, quorvane::programFolder()});
     dialogs.setOwner(&window);
     // Closing the window ends the program at once: nothing is left to save.
     QObject::connect(&window, &quorvane::Form1::programEnding, [] {

@@ -16,6 +16,7 @@
 #include "platform/Failure.h"
 #include "samples/Samples.h"
 #include "wordimport/ImportRun.h"
+#include "wordimport/WordChecks.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -174,7 +175,14 @@ bool Form1::Form_Load()
     guard.step(126, [&] { SetAppTitle(); });
     guard.step(128, [&] { m_list.model().addColumn(QStringLiteral("Text File(s)")); });
     guard.step(130, [&] { ListView1->setColumnWidthTwips(1, 6500); });
-    return true;
+
+    bool officeAvailable = true;
+    guard.step(132, [&] {
+        if (!m_services.word)
+            throw Failure(QStringLiteral("No word processor is available"));
+        officeAvailable = CheckWordInstalled(*m_services.word, m_services.dialogs);
+    });
+    return officeAvailable;
 }
 
 void Form1::showCentred()

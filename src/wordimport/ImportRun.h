@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 namespace quorvane {
@@ -7,7 +8,12 @@ namespace quorvane {
 class WordApplication;
 struct CommandContext;
 
-// "Start Importing": types every listed file into one new document.
+// The file name part of a path: the characters after its last separator (the whole text when it
+// has none, the empty text when it ends with one).
+QString FileNameFromPath(const QString& path);
+
+// "Start Importing": types every listed file's text, in list order, into one new document of a new
+// office instance, showing progress, and leaves the office open with the finished, unsaved document.
 class ImportRun
 {
 public:
@@ -17,10 +23,13 @@ public:
     void PushButton2_Click(CommandContext& context);
 
     bool importing() const { return m_importing; }
-    // The window is closing: a run under way stops and its unfinished document is closed.
+    // The window is closing: a run under way stops and its unfinished document is closed (nothing
+    // else of the office is touched).
     void windowClosing() noexcept;
 
 private:
+    void finish(CommandContext& context);
+
     bool m_importing = false;
     bool m_windowClosing = false;
     std::unique_ptr<WordApplication> m_word;

@@ -51,7 +51,7 @@ void TestWindow::writeProgramFile(const QString& relativePath, const QByteArray&
 
 Form1& TestWindow::create(WordAutomation* word)
 {
-    m_form = std::make_unique<Form1>(AppServices{dialogs, settings, word, m_programFolder});
+    m_form = std::make_unique<Form1>(AppServices{dialogs, settings, word ? word : &office, m_programFolder});
     return *m_form;
 }
 

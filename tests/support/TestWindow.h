@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "platform/SettingsStore.h"
+#include "support/OfficeDouble.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -25,7 +26,8 @@ public:
     // Writes a file beside the program.
     void writeProgramFile(const QString& relativePath, const QByteArray& bytes);
 
-    // Builds the window (not yet loaded or shown).
+    // Builds the window (not yet loaded or shown). Without an office of the test's own, the window
+    // gets `office`, a double that starts and quits without a real office.
     Form1& create(WordAutomation* word = nullptr);
     // Builds the window and runs its start-up.
     Form1& load(WordAutomation* word = nullptr);
@@ -33,6 +35,7 @@ public:
     Form1& form() { return *m_form; }
     ScriptedDialogs dialogs;
     SettingsStore settings;
+    OfficeDouble office;
 
 private:
     QTemporaryDir m_root;

@@ -1,0 +1,71 @@
+#include "wordimport/WordChecks.h"
+
+#include "app/AppTitle.h"
+#include "platform/Dialogs.h"
+#include "platform/WordProcessor.h"
+
+#include <memory>
+
+namespace quorvane {
+
+QString wordNotInstalledMessage()
+{
+    const QString gap = QStringLiteral("\r\n\r\n");
+    return QStringLiteral("Error 842001. A normal instance of Word could not be created.") + gap +
+           QStringLiteral("1. Please make sure Word is installed on this computer.") + gap +
+           QStringLiteral(
+               "2. Please open Word normally and make sure a blank document opens immediately without any "
+               "interrupting window (such as an Word file recovery window).") +
+           gap +
+           QStringLiteral(
+               "3. Please make sure that when you double-click on a DOC or DOCX file that Word opens "
+               "normally without any interrupting messages.") +
+           gap +
+           QStringLiteral(
+               "4. All versions of Word are supported by this software except for the rare Word Starter "
+               "and Student editions.");
+}
+
+bool CheckWordInstalled(WordAutomation& word, Dialogs& dialogs)
+{
+    std::unique_ptr<WordApplication> instance;
+    try {
+        instance = word.createProbeInstance();
+    } catch (...) {
+        // No instance: the message below says what to check.
+    }
+    if (!instance) {
+        dialogs.messageBox(wordNotInstalledMessage(), appTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        return false;
+    }
+    try {
+        instance->quit();
+    } catch (...) {
+        // A probe that does not end cleanly changes nothing for the program.
+    }
+    return true;
+}
+
+bool IsWordRunning(WordAutomation& word)
+{
+    try {
+        return word.runningInstanceName() == kOfficeProcessName;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CancelForOpenWord(WordAutomation& word, Dialogs& dialogs)
+{
+    if (!IsWordRunning(word))
+        return false;
+    const QString question =
+        QStringLiteral(
+            "Word may be open. It is recommended that you close Word first. Use Ctrl+Alt+Del > Task "
+            "Manager > WINWORD.EXE if necessary.") +
+        QStringLiteral("\r\n\r\n") + QStringLiteral("Would you like to proceed anyway?");
+    return dialogs.messageBox(question, appTitle(), Dialogs::Buttons::YesNo, Dialogs::Icon::None) !=
+           Dialogs::Answer::Yes;
+}
+
+} // namespace quorvane

@@ -1,0 +1,71 @@
+#include "support/OfficeDouble.h"
+
+#include "platform/Failure.h"
+
+namespace quorvane::test {
+
+namespace {
+class DoubleApplication : public WordApplication
+{
+public:
+    DoubleApplication(OfficeDouble& office, bool probe) : m_office(office), m_probe(probe) {}
+
+    void addDocument() override
+    {
+        check();
+        ++m_office.log.documentsAdded;
+    }
+    void typeText(const QString& text) override
+    {
+        check();
+        if (m_office.dieAfterTypeCalls >= 0 && m_office.log.typeCalls >= m_office.dieAfterTypeCalls) {
+            m_dead = true;
+            check();
+        }
+        ++m_office.log.typeCalls;
+        m_office.log.typed += text;
+    }
+    void setVisible(bool visible) override
+    {
+        check();
+        m_office.log.visible = visible;
+    }
+    void quit() override
+    {
+        check();
+        if (m_probe)
+            ++m_office.log.probesQuit;
+    }
+    QString name() override { return QStringLiteral("LibreOffice"); }
+    void abandonDocument() noexcept override { m_office.log.abandoned = true; }
+
+private:
+    void check() const
+    {
+        if (m_dead)
+            throw Failure(QStringLiteral("Binary URP bridge disposed during call"));
+    }
+
+    OfficeDouble& m_office;
+    bool m_probe;
+    bool m_dead = false;
+};
+} // namespace
+
+std::unique_ptr<WordApplication> OfficeDouble::createProbeInstance()
+{
+    if (probeFails)
+        throw Failure(QStringLiteral("The office could not be started"));
+    ++log.probesCreated;
+    return std::make_unique<DoubleApplication>(*this, true);
+}
+
+std::unique_ptr<WordApplication> OfficeDouble::createInstance()
+{
+    if (createFails)
+        throw Failure(QStringLiteral("The office could not be started"));
+    ++log.instancesCreated;
+    return std::make_unique<DoubleApplication>(*this, false);
+}
+
+} // namespace quorvane::test

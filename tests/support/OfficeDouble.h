@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/WordProcessor.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvane::test {
+
+// A stand-in for the office, for the cases a real office cannot be made to produce on demand (it
+// cannot be created, it dies half-way, another office is running) and for window tests that do not
+// import. It records what the program asked of it.
+class OfficeDouble : public WordAutomation
+{
+public:
+    struct Log
+    {
+        int probesCreated = 0;
+        int probesQuit = 0;
+        int instancesCreated = 0;
+        int documentsAdded = 0;
+        int typeCalls = 0;
+        QString typed; // everything typed, as typed
+        bool visible = false;
+        bool abandoned = false;
+    };
+
+    bool probeFails = false;
+    bool createFails = false;
+    // The office dies after this many successful typeText calls (-1: never).
+    int dieAfterTypeCalls = -1;
+    QString runningName;
+    Log log;
+
+    std::unique_ptr<WordApplication> createProbeInstance() override;
+    std::unique_ptr<WordApplication> createInstance() override;
+    QString runningInstanceName() override { return runningName; }
+};
+
+} // namespace quorvane::test
