@@ -1,9 +1,63 @@
 #include "filelist/AddFilesCommand.h"
 
+#include "app/AppTitle.h"
 #include "app/CommandContext.h"
+#include "app/ErrorGuard.h"
+#include "app/Locations.h"
+#include "filelist/FileList.h"
+#include "platform/Dialogs.h"
+#include "platform/SelectionTooLarge.h"
 
 namespace quorvane {
 
-void PushButton1_Click(CommandContext&) {}
+namespace {
+const QString kTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+
+QStringList filters()
+{
+    return {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+}
+
+QString tooManyFilesText()
+{
+    return QStringLiteral("You've selected too many files to add.") + QStringLiteral("\r\r") +
+           QStringLiteral("Please try adding via the \"Add All\" button.");
+}
+} // namespace
+
+void PushButton1_Click(CommandContext& context)
+{
+    ErrorGuard guard(context.dialogs, location::AddTextFiles);
+
+    QStringList picked;
+    bool tooMany = false;
+    guard.step(112, [&] {
+        try {
+            picked = context.dialogs.openFiles(kTitle, filters());
+        } catch (const SelectionTooLarge&) {
+            tooMany = true;
+        }
+    });
+    if (tooMany) {
+        // Nothing was picked: the dialog could not hand the selection back.
+        context.dialogs.messageBox(tooManyFilesText(), appTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        return;
+    }
+    if (picked.isEmpty()) // cancelled
+        return;
+
+    if (picked.size() == 1) {
+        // One file: exactly as the dialog returned it.
+        guard.step(122, [&] { AddPathToList(context.list, picked.first()); });
+        return;
+    }
+
+    // Several files, in the dialog's order, each with its doubled separators mended.
+    QStringList paths;
+    paths.reserve(picked.size());
+    for (const QString& path : picked)
+        paths.append(CollapseBackslashes(path));
+    guard.step(140, [&] { context.list.appendMany(paths); });
+}
 
 } // namespace quorvane

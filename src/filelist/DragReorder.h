@@ -1,14 +1,23 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+
 namespace quorvane {
 
 class FileList;
 struct CommandContext;
 
-// Reordering the list by dragging an item with the mouse.
+// Reordering the list by dragging an item with the mouse: while the button is held, the dragged
+// path changes places with the item under the pointer, one place at a time, and the list scrolls
+// on when the pointer is high or low on the screen.
 class DragReorder
 {
 public:
+    // Above this screen height (in pixels) a move brings the item above into view; below the
+    // second one, the item below. In between nothing scrolls.
+    static constexpr int kScrollUpBelowY = 305;
+    static constexpr int kScrollDownAboveY = 364;
+
     // Any mouse button went down on the list.
     void ListView1_MouseDown();
     // The list reported a click on an item: the selected item becomes the dragged one.
@@ -20,9 +29,15 @@ public:
     void ListView1_MouseUp();
 
     bool dragActive() const { return m_dragActive; }
+    // The 1-based position of the item holding the dragged text, or 0 when there is none or it has
+    // been removed from the list since.
+    int sourcePosition(FileList& list) const;
 
 private:
     bool m_dragActive = false;
+    // Follows its item through insertions and removals elsewhere in the list, and becomes invalid
+    // when the item itself is removed.
+    QPersistentModelIndex m_source;
 };
 
 } // namespace quorvane
