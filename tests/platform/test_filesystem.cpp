@@ -37,6 +37,23 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// Removes entries by their bytes when the test ends, however it ends: Qt cannot remove a name it
+// cannot carry as text, so the temporary folder would stay behind.
+class RemoveByBytes
+{
+public:
+    explicit RemoveByBytes(QList<QByteArray> paths) : m_paths(std::move(paths)) {}
+    ~RemoveByBytes()
+    {
+        for (const QByteArray& path : m_paths)
+            if (::unlink(path.constData()) != 0)
+                ::rmdir(path.constData());
+    }
+
+private:
+    QList<QByteArray> m_paths;
+};
+
 Failure::Kind kindOfFailure(const std::function<void()>& call)
 {
     try {
@@ -333,17 +350,10 @@ TEST_F(FileSystemTest, UnusualNamesComeBackAsTheyAre)
 TEST_F(FileSystemTest, NamesThatAreNotUtf8CannotBeReopened)
 {
     const QByteArray folder = QFile::encodeName(m_dir.path());
-    ASSERT_EQ(::mkdir((folder + "/bad\xff"
-                                "dir")
-                          .constData(),
-                      0755),
-              0);
+    const RemoveByBytes cleanup({folder + "/bad\377dir", folder + "/bad\376.txt"});
+    ASSERT_EQ(::mkdir((folder + "/bad\377dir").constData(), 0755), 0);
     writeBytes(QFile::decodeName(folder + "/ok.txt"), "x");
-    ASSERT_EQ(::close(::open((folder + "/bad\xfe"
-                                       ".txt")
-                                 .constData(),
-                             O_CREAT | O_WRONLY, 0644)),
-              0);
+    ASSERT_EQ(::close(::open((folder + "/bad\376.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
 
     const QStringList folders = fs::subFolderNames(m_dir.path());
     ASSERT_EQ(folders.size(), 1);
@@ -355,16 +365,6 @@ TEST_F(FileSystemTest, NamesThatAreNotUtf8CannotBeReopened)
     const QString bad = files.first().contains(QChar(0xFFFD)) ? files.first() : files.last();
     EXPECT_TRUE(bad.contains(QChar(0xFFFD)));
     EXPECT_FALSE(fs::isExistingFile(at(bad)));
-
-    // Qt cannot remove what it cannot name; clear these by their bytes.
-    EXPECT_EQ(::rmdir((folder + "/bad\xff"
-                                "dir")
-                          .constData()),
-              0);
-    EXPECT_EQ(::unlink((folder + "/bad\xfe"
-                                 ".txt")
-                           .constData()),
-              0);
 }
 
 TEST_F(FileSystemTest, FindsFilesByWildcardAndMask)
@@ -425,11 +425,8 @@ TEST_F(FileSystemTest, EntryListingAgreesWithTheSeparateTests)
     makeFifo(at("pipe"));
     makeSocket(at("sock"));
     const QByteArray native = QFile::encodeName(m_dir.path());
-    ASSERT_EQ(::close(::open((native + "/bad\xfe"
-                                       ".txt")
-                                 .constData(),
-                             O_CREAT | O_WRONLY, 0644)),
-              0);
+    const RemoveByBytes cleanup({native + "/bad\376.txt"});
+    ASSERT_EQ(::close(::open((native + "/bad\376.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
     writeBytes(at("probe"), "x");
     const bool userAttributes = setAttribute(at("probe"), "user.quorvane-probe", "1");
     if (userAttributes) {
@@ -471,10 +468,6 @@ TEST_F(FileSystemTest, EntryListingAgreesWithTheSeparateTests)
               [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
     EXPECT_EQ(existing, expected);
     EXPECT_TRUE(fs::findFileEntries(at("missing"), "*.*", fs::kHiddenAndSystem).isEmpty());
-    EXPECT_EQ(::unlink((native + "/bad\xfe"
-                                 ".txt")
-                           .constData()),
-              0);
 }
 
 TEST_F(FileSystemTest, OpenTestIsTrueOnlyForRegularFiles)
