@@ -2,14 +2,48 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 
 namespace quorvane {
 
 class Dialogs;
 class FileList;
 
+namespace fs {
+struct FolderInfo;
+}
+
 // The folder routines: gathering a folder tree, listing one folder's files by pattern, and the
 // per-file filter that appends a scanned file to the list.
+
+// Extends `folders` (each entry a folder path ending with "/") with every qualifying folder beneath
+// its entries, breadth-first: all folders one level below, then two levels below, and so on; the
+// sub-folders of an earlier folder before those of a later one, each folder's own in the order the
+// file system lists them. With `recurse` false only the immediate sub-folders are gathered.
+//
+// A folder qualifies when it is expandable (IsExpandableFolder), its name passes the name filter
+// (not "." or "..", no "?" and no HasUnsafeChars) and it does not lead back to a folder it lies
+// beneath (a symbolic link or mount that leads to one of its own ancestors would make the scan
+// endless: such a folder is left out). Folders reached through other links are scanned like any
+// other. A folder whose path is PATH_MAX bytes or longer is not expanded.
+//
+// A folder that cannot be listed for lack of permission, or that no longer exists, is removed from
+// the list that held it: from `folders` itself at the top (so the list can end up empty), so that it
+// never reaches the result below. A folder whose listing fails otherwise stays. Neither is reported.
+// Any other failure shows the error report (location "GetSubDirectories2016") and the gathering goes
+// on. Lets pending window events run while it works (YieldPoint).
+void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs);
+
+// The expandable test on a folder's lookup: a root folder always is; any other folder unless its
+// attribute value is exactly 22 (hidden + system folder) or 1046 (the same as a junction).
+bool IsExpandableFolder(const fs::FolderInfo& info);
+
+// The folder-name filter: true when the name holds a character below 32, from 127 to 159 (the
+// control characters), a "?", or a character the system's encoding cannot carry (a name whose
+// bytes are not valid UTF-8 comes back from the file system with U+FFFD in their place). False for
+// the empty name.
+bool HasUnsafeChars(const QString& name);
 
 // The names (without folder) of the folder's files that match the wildcard pattern and pass the open
 // test, in the order the directory search gives them; hidden and system files included, folders
@@ -22,5 +56,40 @@ bool IsExistingFile(const QString& path);
 
 // True when the path names a folder. Never fails.
 bool IsDirectory(const QString& path);
+
+// The per-file filter: appends folder + "/" + name, with doubled separators collapsed, to the list,
+// unless the name begins with "~", the path fails the open test, or its attribute value is exactly
+// 34 (hidden + archive). `folder` has no trailing separator, except the root "/". A failure to read
+// the attributes throws Failure.
+void AddScannedFile(FileList& list, const QString& folder, const QString& name);
+
+// The items one adding command finds, appended to the list in batches: each batch is one change for
+// the view, however many items it holds. Items keep the order in which they were added. Whatever is
+// still pending when the batch is destroyed is appended then, so that a command that stops early
+// still keeps every item it found.
+class PendingItems
+{
+public:
+    explicit PendingItems(FileList& list) : m_list(list) {}
+    ~PendingItems();
+    PendingItems(const PendingItems&) = delete;
+    PendingItems& operator=(const PendingItems&) = delete;
+
+    void add(const QString& path) { m_pending.append(path); }
+    // Appends what is pending to the list now.
+    void flush();
+    qsizetype pendingCount() const { return m_pending.size(); }
+
+private:
+    FileList& m_list;
+    QStringList m_pending;
+};
+
+// AddScannedFile(folder, name) for every name GetFilesInFolder(folder, pattern) gives, into `items`:
+// the same items in the same order, from one reading of the folder. A failure to list the folder
+// throws before anything is added. A failure of one file's tests goes to `fileFailed`, and the pass
+// goes on with the next name.
+void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
+                     const std::function<void(std::exception_ptr)>& fileFailed);
 
 } // namespace quorvane
