@@ -1,9 +1,82 @@
 #include "folderscan/AddAllCommand.h"
 
+#include "app/AppTitle.h"
 #include "app/CommandContext.h"
+#include "app/ErrorGuard.h"
+#include "app/Locations.h"
+#include "app/PointerState.h"
+#include "folderscan/AddFolder.h"
+#include "folderscan/BrowseForFolder.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
 
 namespace quorvane {
 
-void PushButton4_Click(CommandContext&) {}
+namespace {
+const QString kExtensionKey = QStringLiteral("Extension");
+const QString kLastFolderKey = QStringLiteral("LastFolder");
+} // namespace
+
+void PushButton4_Click(CommandContext& context)
+{
+    ErrorGuard guard(context.dialogs, location::AddAllInFolder);
+
+    QString answer;
+    guard.step(100, [&] {
+        answer = context.dialogs.inputBox(
+            QStringLiteral("Enter file extension to load:") + QStringLiteral("\r\r") +
+                QStringLiteral("(* for all files, txt for all txt files, doc "
+                               "for all doc files, etc.)"),
+            appTitle(), context.settings.read(kExtensionKey, QStringLiteral("txt")));
+    });
+    guard.step(100, [&] {
+        if (!answer.isEmpty())
+            context.settings.write(kExtensionKey, answer);
+    });
+    if (guard.test(102, [&] { return answer.isEmpty(); }))
+        return;
+
+    QString chosen;
+    guard.step(104, [&] {
+        chosen = BrowseForFolder(context.dialogs, QStringLiteral("Please select folder:"),
+                                 context.settings.read(kLastFolderKey, QString()));
+    });
+    if (guard.test(106, [&] { return chosen.isEmpty(); }))
+        return;
+    QString lastFolder;
+    guard.step(333, [&] { lastFolder = chosen; });
+    guard.step(334, [&] { context.settings.write(kLastFolderKey, lastFolder); });
+
+    guard.step(112, [&] { context.pointer.setValue(PointerState::Busy); });
+    QStringList folders;
+    guard.step(114, [&] { folders = {chosen + u'/'}; });
+    guard.step(116, [&] { GetSubDirectories2016(folders, true, context.dialogs); });
+
+    // Every file found is appended in one batch at the end of the pass; before an error report the
+    // list is brought up to date, so that it shows what was found until then.
+    PendingItems items(context.list);
+    const QString pattern = QStringLiteral("*.") + answer;
+    const auto reportFileFailure = [&](std::exception_ptr failure) {
+        guard.step(132, [&] {
+            items.flush();
+            std::rethrow_exception(failure);
+        });
+    };
+    guard.step(118, [] {});
+    for (const QString& entry : folders) {
+        QString folder;
+        guard.step(120, [&] { folder = entry.chopped(1); });
+        guard.step(122, [&] {
+            try {
+                AddScannedFiles(items, folder, pattern, reportFileFailure);
+            } catch (...) {
+                items.flush();
+                throw;
+            }
+        });
+    }
+    guard.step(134, [&] { items.flush(); });
+    guard.step(136, [&] { context.pointer.setValue(PointerState::Default); });
+}
 
 } // namespace quorvane

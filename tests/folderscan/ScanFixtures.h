@@ -5,6 +5,7 @@
 
 #include "folderscan/YieldPoint.h"
 #include "platform/DosAttributes.h"
+#include "platform/NameOrder.h"
 #include "platform/FsTestHelpers.h"
 
 #include <QAbstractEventDispatcher>
@@ -14,6 +15,7 @@
 #include <QMetaObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -114,6 +116,13 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The names in the order every listing gives them.
+inline QStringList ntfsSorted(QStringList names)
+{
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
+    return names;
+}
 
 // The folder-list entries of a tree's folders, in the given order ("" is the tree's own folder).
 inline QStringList folderEntries(const Tree& tree, const QStringList& relatives)

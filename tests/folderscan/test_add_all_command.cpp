@@ -1,0 +1,328 @@
+// "Add All Text File(s) In Folder" on the real main window, clicked with the mouse, over real folder
+// trees; the dialogs are answered by script.
+
+#include "ScanFixtures.h"
+
+#include "app/AppTitle.h"
+#include "app/Form1.h"
+#include "app/Locations.h"
+#include "filelist/FileList.h"
+#include "support/TestWindow.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::testing;
+using quorvane::test::ScriptedDialogs;
+using quorvane::test::TestWindow;
+using Shown = ScriptedDialogs::Shown;
+
+namespace {
+
+const QString kPrompt = QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
+                                       "files, doc for all doc files, etc.)");
+
+void clickAddAll(Form1& form)
+{
+    QTest::mouseClick(form.PushButton4, Qt::LeftButton);
+}
+
+QList<Shown> shownOfKind(const ScriptedDialogs& dialogs, Shown::Kind kind)
+{
+    QList<Shown> result;
+    for (const Shown& shown : dialogs.shown())
+        if (shown.kind == kind)
+            result.append(shown);
+    return result;
+}
+
+QStringList under(const Tree& tree, const QStringList& relatives)
+{
+    QStringList paths;
+    for (const QString& relative : relatives)
+        paths.append(tree.at(relative));
+    return paths;
+}
+
+// A tree with files of several kinds at two levels.
+struct TextTree
+{
+    Tree tree;
+    TextTree()
+    {
+        for (const char* name : {"b.txt", "A.TXT", "c.md", "noext", "~lock.txt", ".hidden.txt", "x..txt",
+                                 "sub/e.txt", "sub/f.doc", ".dot-folder/g.txt", "sub/deeper/h.txt"})
+            tree.file(QString::fromUtf8(name));
+    }
+};
+
+TEST(AddAllCommand, AsksForTheExtensionThenTheFolderAndAddsMatchingFilesFolderByFolder)
+{
+    TextTree t;
+    TestWindow w;
+    Form1& form = w.load();
+    form.fileList().append("already there");
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(t.tree.root());
+    clickAddAll(form);
+
+    const auto inputs = shownOfKind(w.dialogs, Shown::Kind::Input);
+    ASSERT_EQ(inputs.size(), 1);
+    EXPECT_EQ(inputs[0].text, kPrompt);
+    EXPECT_EQ(inputs[0].title, appTitle());
+    EXPECT_EQ(inputs[0].proposed, "txt"); // the default
+    const auto browse = shownOfKind(w.dialogs, Shown::Kind::BrowseFolder);
+    ASSERT_EQ(browse.size(), 1);
+    EXPECT_EQ(browse[0].text, "Please select folder:");
+    EXPECT_EQ(browse[0].proposed, ""); // no folder chosen before
+
+    // The chosen folder first, then its sub-folders in order; names by the listing's order; ".hidden.txt"
+    // (hidden + archive) and "~lock.txt" left out, the dot-folder (plain hidden) scanned.
+    EXPECT_EQ(form.fileList().texts(),
+              QStringList{"already there"} + under(t.tree, {"A.TXT", "b.txt", "x..txt", ".dot-folder/g.txt",
+                                                            "sub/e.txt", "sub/deeper/h.txt"}));
+    EXPECT_EQ(w.settings.read("Extension", "?"), "txt");
+    EXPECT_EQ(w.settings.read("LastFolder", "?"), t.tree.root());
+    EXPECT_EQ(form.pointer().value(), PointerState::Default);
+    EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
+    EXPECT_TRUE(w.dialogs.messages().isEmpty()); // no message, whatever was added
+}
+
+TEST(AddAllCommand, TheAnswerBecomesThePatternStarDotAnswer)
+{
+    const struct
+    {
+        const char* answer;
+        QStringList added;
+    } table[] = {
+        // Every file that passes the filter, whatever its extension.
+        {"*",
+         {"A.TXT", "b.txt", "c.md", "noext", "x..txt", ".dot-folder/g.txt", "sub/e.txt", "sub/f.doc",
+          "sub/deeper/h.txt"}},
+        {"doc", {"sub/f.doc"}},
+        {"TxT", {"A.TXT", "b.txt", "x..txt", ".dot-folder/g.txt", "sub/e.txt", "sub/deeper/h.txt"}},
+        // "*..txt": only a name with two dots before "txt" matches.
+        {".txt", {"x..txt"}},
+        {"nothing-has-this", {}},
+        {"?d", {"c.md"}},
+    };
+    TextTree t;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.answer);
+        TestWindow w;
+        Form1& form = w.load();
+        w.dialogs.queueInput(QString::fromUtf8(row.answer));
+        w.dialogs.queueFolder(t.tree.root());
+        clickAddAll(form);
+        EXPECT_EQ(form.fileList().texts(), under(t.tree, row.added));
+        EXPECT_EQ(w.settings.read("Extension", "?"), QString::fromUtf8(row.answer));
+        EXPECT_EQ(form.pointer().value(), PointerState::Default);
+        EXPECT_TRUE(w.dialogs.messages().isEmpty());
+    }
+}
+
+TEST(AddAllCommand, CancelOrAnEmptyAnswerAtThePromptEndsTheCommandBeforeAnythingElse)
+{
+    TextTree t;
+    for (const bool emptyOk : {false, true}) {
+        SCOPED_TRACE(emptyOk ? "OK on an empty field" : "Cancel");
+        TestWindow w;
+        Form1& form = w.load();
+        w.settings.write("Extension", "doc");
+        if (emptyOk)
+            w.dialogs.queueInput(QString());
+        w.dialogs.queueFolder(t.tree.root()); // must not be asked for
+        clickAddAll(form);
+        EXPECT_EQ(shownOfKind(w.dialogs, Shown::Kind::Input).size(), 1);
+        EXPECT_EQ(shownOfKind(w.dialogs, Shown::Kind::Input)[0].proposed, "doc");
+        EXPECT_TRUE(shownOfKind(w.dialogs, Shown::Kind::BrowseFolder).isEmpty());
+        EXPECT_EQ(w.settings.read("Extension", "?"), "doc");
+        EXPECT_EQ(w.settings.read("LastFolder", "none"), "none");
+        EXPECT_EQ(form.fileList().count(), 0);
+        EXPECT_EQ(form.pointer().value(), PointerState::Default);
+    }
+}
+
+TEST(AddAllCommand, CancelInTheFolderDialogKeepsTheNewExtensionAndTheOldFolder)
+{
+    TextTree t;
+    TestWindow w;
+    Form1& form = w.load();
+    w.settings.write("LastFolder", t.tree.at("sub"));
+    w.dialogs.queueInput("md");
+    clickAddAll(form); // the folder dialog is cancelled
+    const auto browse = shownOfKind(w.dialogs, Shown::Kind::BrowseFolder);
+    ASSERT_EQ(browse.size(), 1);
+    EXPECT_EQ(browse[0].proposed, t.tree.at("sub"));
+    EXPECT_EQ(w.settings.read("Extension", "?"), "md");
+    EXPECT_EQ(w.settings.read("LastFolder", "?"), t.tree.at("sub"));
+    EXPECT_EQ(form.fileList().count(), 0);
+    EXPECT_EQ(form.pointer().value(), PointerState::Default);
+}
+
+TEST(AddAllCommand, TheNextRunStartsFromTheLastAnswerAndFolderAndAddsEverythingAgain)
+{
+    TextTree t;
+    TestWindow w;
+    Form1& form = w.load();
+    w.dialogs.queueInput("md");
+    w.dialogs.queueFolder(t.tree.at("sub"));
+    clickAddAll(form);
+    EXPECT_EQ(form.fileList().texts(), QStringList());
+    w.dialogs.queueInput("doc");
+    w.dialogs.queueFolder(t.tree.at("sub"));
+    clickAddAll(form);
+    w.dialogs.queueInput("doc");
+    w.dialogs.queueFolder(t.tree.at("sub"));
+    clickAddAll(form);
+
+    const auto inputs = shownOfKind(w.dialogs, Shown::Kind::Input);
+    const auto browse = shownOfKind(w.dialogs, Shown::Kind::BrowseFolder);
+    ASSERT_EQ(inputs.size(), 3);
+    ASSERT_EQ(browse.size(), 3);
+    EXPECT_EQ(inputs[1].proposed, "md");
+    EXPECT_EQ(inputs[2].proposed, "doc");
+    EXPECT_EQ(browse[1].proposed, t.tree.at("sub"));
+    // No test for what is listed already: the second run adds the file again.
+    EXPECT_EQ(form.fileList().texts(), under(t.tree, {"sub/f.doc", "sub/f.doc"}));
+}
+
+TEST(AddAllCommand, HiddenSystemFoldersAreNotScannedUnlessChosenThemselves)
+{
+    TextTree t;
+    if (!t.tree.keepsUserAttributes())
+        GTEST_SKIP() << "no user extended attributes here";
+    t.tree.file("sub/hs/in-hidden-system.txt");
+    t.tree.file("sub/hs/below/deep.txt");
+    t.tree.setDosAttributes("sub/hs", 0x16);
+    t.tree.file("sub/h/in-hidden.txt");
+    t.tree.setDosAttributes("sub/h", 0x12);
+    t.tree.file("sub/ha.txt");
+    t.tree.setDosAttributes("sub/ha.txt", 0x22); // hidden + archive: left out
+    t.tree.file("sub/hidden-only.txt");
+    t.tree.setDosAttributes("sub/hidden-only.txt", 0x2); // kept
+
+    TestWindow w;
+    Form1& form = w.load();
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(t.tree.at("sub"));
+    clickAddAll(form);
+    EXPECT_EQ(form.fileList().texts(),
+              under(t.tree, {"sub/e.txt", "sub/hidden-only.txt", "sub/deeper/h.txt", "sub/h/in-hidden.txt"}));
+
+    // Chosen itself, the hidden + system folder gives its own files, none from beneath it.
+    form.fileList().clear();
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(t.tree.at("sub/hs"));
+    clickAddAll(form);
+    EXPECT_EQ(form.fileList().texts(), under(t.tree, {"sub/hs/in-hidden-system.txt"}));
+}
+
+TEST(AddAllCommand, ShowsTheHourglassWhileTheFoldersAreGatheredAndLetsTheWindowWork)
+{
+    TextTree t;
+    TestWindow w;
+    Form1& form = w.load();
+    form.show();
+    EventRounds rounds;
+    int pointerSeen = -1;
+    Qt::CursorShape shapeSeen = Qt::ArrowCursor;
+    rounds.at(1, [&] {
+        pointerSeen = form.pointer().value();
+        shapeSeen = form.cursor().shape();
+    });
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(t.tree.root());
+    clickAddAll(form);
+    EXPECT_EQ(pointerSeen, PointerState::Busy);
+    EXPECT_EQ(shapeSeen, Qt::WaitCursor);
+    EXPECT_EQ(form.pointer().value(), PointerState::Default);
+    EXPECT_EQ(form.fileList().count(), 6);
+}
+
+TEST(AddAllCommand, AFolderThatCannotBeListedAnyMoreIsReportedAndTheRestIsStillAdded)
+{
+    TextTree t;
+    t.tree.file("zz/last.txt");
+    TestWindow w;
+    Form1& form = w.load();
+    EveryYieldPoint every;
+    EventRounds rounds;
+    // Count the rounds of one run, then, in the last round of a second one (the gathering has
+    // listed every folder by then), turn "sub" into a link to itself: listing its files fails.
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(t.tree.root());
+    clickAddAll(form);
+    const int total = rounds.count();
+    form.fileList().clear();
+    rounds.at(total, [&] {
+        ASSERT_TRUE(QDir(t.tree.root()).rename("sub", "sub-moved"));
+        makeLink(QStringLiteral("sub"), t.tree.at("sub"));
+    });
+    QList<int> countsAtReports;
+    w.dialogs.onMessage([&](const Shown&) { countsAtReports.append(form.fileList().count()); });
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(t.tree.root());
+    clickAddAll(form);
+
+    // "sub" and "sub/deeper" now lead into the loop: each listing failure is reported.
+    const auto reports = w.dialogs.errorReports();
+    ASSERT_EQ(reports.size(), 2);
+    for (const Shown& report : reports) {
+        const auto line = test::parseReport(report.text);
+        EXPECT_EQ(line.location, location::AddAllInFolder);
+        EXPECT_EQ(line.step, 122);
+        EXPECT_FALSE(line.description.isEmpty());
+    }
+    // What was found before a report is in the list when it shows; the folders after it are added.
+    EXPECT_EQ(countsAtReports, QList<int>({4, 5}));
+    EXPECT_EQ(form.fileList().texts(),
+              under(t.tree, {"A.TXT", "b.txt", "x..txt", ".dot-folder/g.txt", "zz/last.txt"}));
+    EXPECT_EQ(form.pointer().value(), PointerState::Default);
+}
+
+TEST(AddAllCommand, AChosenFolderTooLongForTheSystemIsReportedOnceAndThePointerComesBack)
+{
+    TestWindow w;
+    Form1& form = w.load();
+    const QString tooLong = QStringLiteral("/tmp/") + QString(4200, u'x');
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(tooLong);
+    clickAddAll(form);
+    const auto reports = w.dialogs.errorReports();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(test::parseReport(reports[0].text).step, 122);
+    EXPECT_EQ(w.settings.read("LastFolder", "?"), tooLong);
+    EXPECT_EQ(form.fileList().count(), 0);
+    EXPECT_EQ(form.pointer().value(), PointerState::Default);
+}
+
+TEST(AddAllCommand, SymbolicLinkLoopsFifosAndOddNamesInTheTree)
+{
+    Tree tree;
+    tree.file("a.txt");
+    tree.file("sub/b.txt");
+    tree.file("pipe|and?.txt");
+    tree.file("new\nline.txt");
+    tree.file(QString(251, u'n') + QStringLiteral(".txt"));
+    makeLink(QStringLiteral("."), tree.at("self"));
+    makeLink(QStringLiteral(".."), tree.at("sub/up"));
+    makeFifo(tree.at("fifo.txt"));
+    makeLink(tree.at("gone.txt"), tree.at("dangling.txt"));
+    const QByteArray badName = QFile::encodeName(tree.root()) + "/bad\xff.txt";
+    ASSERT_EQ(::close(::open(badName.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+
+    TestWindow w;
+    Form1& form = w.load();
+    w.dialogs.queueInput("*");
+    w.dialogs.queueFolder(tree.root());
+    clickAddAll(form);
+    EXPECT_EQ(form.fileList().texts(), under(tree, ntfsSorted({"a.txt", "pipe|and?.txt", "new\nline.txt",
+                                                               QString(251, u'n') + ".txt"}) +
+                                                       QStringList{"sub/b.txt"}));
+    EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
+}
+
+} // namespace
