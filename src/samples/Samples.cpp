@@ -1,9 +1,126 @@
 #include "samples/Samples.h"
 
+#include "app/AppTitle.h"
 #include "app/CommandContext.h"
+#include "app/ErrorGuard.h"
+#include "app/FileExists.h"
+#include "app/Locations.h"
+#include "filelist/FileList.h"
+#include "folderscan/AddFolder.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QSet>
 
 namespace quorvane {
 
-void PushButton11_Click(CommandContext&) {}
+namespace {
+const QString kSnapshotKey = QStringLiteral("Snapshot");
+const QLatin1Char kSeparator('|');
+
+QString openFolderQuestion()
+{
+    return QStringLiteral(
+        "Would you like this software to open the folder where these sample files are stored "
+        "(so that you can view them before working with them)?");
+}
+
+// Applies `shift` to every byte with the key byte at its position, yielding to the event loop
+// every kScrambleYieldBytes bytes (once at the start of a non-empty text).
+template <class Shift> QByteArray shiftBytes(const QByteArray& text, const QByteArray& key, Shift shift)
+{
+    QByteArray result(text.size(), Qt::Uninitialized);
+    const qsizetype keyLength = key.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i % kScrambleYieldBytes == 0)
+            QCoreApplication::processEvents();
+        const int c = static_cast<unsigned char>(text.at(i));
+        const int k = keyLength > 0 ? static_cast<unsigned char>(key.at(i % keyLength)) : 0;
+        result[i] = static_cast<char>(static_cast<unsigned char>(shift(c, k)));
+    }
+    return result;
+}
+} // namespace
+
+QString sampleFolder(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("/Samples");
+}
+
+QByteArray Scramble(const QByteArray& text, const QByteArray& key)
+{
+    return shiftBytes(text, key, [](int c, int k) {
+        int v = c + k;
+        if (v > 255)
+            v -= 255;
+        return v;
+    });
+}
+
+QByteArray Unscramble(const QByteArray& text, const QByteArray& key)
+{
+    return shiftBytes(text, key, [](int c, int k) {
+        int v = c - k;
+        if (v <= 0)
+            v += 255;
+        return v;
+    });
+}
+
+QString snapshotText(const QByteArray& scrambled)
+{
+    return QString::fromLatin1(scrambled);
+}
+
+QByteArray snapshotBytes(const QString& stored)
+{
+    QByteArray bytes(stored.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char16_t code = stored.at(i).unicode();
+        bytes[i] = code <= 255 ? static_cast<char>(static_cast<unsigned char>(code)) : '?';
+    }
+    return bytes;
+}
+
+void RecordSamples(SettingsStore& settings, const QString& programFolder)
+{
+    const QString prefix = sampleFolder(programFolder) + QLatin1Char('/');
+    QStringList paths;
+    for (const QString& name : GetFilesInFolder(sampleFolder(programFolder), QStringLiteral("*.*"))) {
+        const QString path = prefix + name;
+        if (!path.contains(kSeparator))
+            paths.append(path);
+    }
+    const QByteArray plain = paths.join(kSeparator).toUtf8();
+    settings.write(kSnapshotKey, snapshotText(Scramble(plain, kSampleKey)));
+}
+
+void LoadSamples(CommandContext& context)
+{
+    const QString stored = context.settings.read(kSnapshotKey, QStringLiteral("False"));
+    // Bytes that are not valid UTF-8 (a hand-edited or cut-off value) become replacement characters:
+    // such a path names no file and is skipped.
+    const QString plain = QString::fromUtf8(Unscramble(snapshotBytes(stored), kSampleKey));
+
+    QSet<QString> listed(context.list.texts().cbegin(), context.list.texts().cend());
+    for (const QString& path : plain.split(kSeparator, Qt::SkipEmptyParts)) {
+        if (!FileExists(path) || listed.contains(path))
+            continue;
+        AddPathToList(context.list, path);
+        listed.insert(path);
+    }
+
+    const Dialogs::Answer answer = context.dialogs.messageBox(openFolderQuestion(), appTitle(),
+                                                              Dialogs::Buttons::YesNo, Dialogs::Icon::None);
+    if (answer == Dialogs::Answer::Yes)
+        context.dialogs.openFolder(sampleFolder(context.programFolder)); // the desktop's answer is not needed
+}
+
+void PushButton11_Click(CommandContext& context)
+{
+    ErrorGuard guard(context.dialogs, location::LoadSampleFiles);
+    guard.step(100, [&] { LoadSamples(context); });
+}
 
 } // namespace quorvane
