@@ -1,16 +1,63 @@
 #include "filelist/DropCommands.h"
 
 #include "app/CommandContext.h"
+#include "folderscan/AddFolder.h"
 
 #include <QMimeData>
+#include <QUrl>
+#include <algorithm>
 
 namespace quorvane {
 
-bool ListView1_OLEDragOver(const QMimeData*)
+namespace {
+
+// The dropped paths, in the order the drag source listed them; empty when the data carries anything
+// but local files.
+QStringList droppedPaths(const QMimeData* data)
 {
-    return false;
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    QStringList paths;
+    paths.reserve(urls.size());
+    for (const QUrl& url : urls) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (path.isEmpty())
+            return {};
+        paths.append(path);
+    }
+    return paths;
 }
 
-void ListView1_OLEDragDrop(CommandContext&, const QMimeData*) {}
+} // namespace
+
+bool ListView1_OLEDragOver(const QMimeData* data)
+{
+    return !droppedPaths(data).isEmpty();
+}
+
+void ListView1_OLEDragDrop(CommandContext& context, const QMimeData* data)
+{
+    PendingItems items(context.list);
+    for (const QString& path : droppedPaths(data)) {
+        if (!IsDirectory(path)) {
+            // A file, or a path that names nothing (any more): listed exactly as dropped.
+            items.add(path);
+            continue;
+        }
+        // Gathering lets window events run: what was dropped before this folder is listed first.
+        items.flush();
+        QStringList folders = {path + u'/'};
+        GetSubDirectories2016(folders, true, context.dialogs);
+        for (const QString& entry : folders) {
+            // A folder that cannot be listed now (it changed since it was gathered), or a file whose
+            // tests fail, is passed over; the rest of the drop goes on.
+            try {
+                AddScannedFiles(items, entry.chopped(1), QStringLiteral("*.*"), [](std::exception_ptr) {});
+            } catch (...) {
+            }
+        }
+    }
+}
 
 } // namespace quorvane
