@@ -14,6 +14,7 @@
 #include "folderscan/AddAllCommand.h"
 #include "platform/CursorFile.h"
 #include "platform/Failure.h"
+#include "platform/SettingsStore.h"
 #include "samples/Samples.h"
 #include "wordimport/ImportRun.h"
 #include "wordimport/WordChecks.h"
@@ -169,6 +170,17 @@ bool Form1::Form_Load()
     guard.step(102, [&] { ApplySkin(*this, folder); });
     if (guard.test(104, [&] { return FileExists(folder + QStringLiteral("/HAND-M.CUR")); }))
         guard.step(106, [&] { m_handPointer = loadCursorFile(folder + QStringLiteral("/HAND-M.CUR")); });
+
+    // The sample list is recorded while the setting is empty: on the first start, and again while the
+    // sample folder yields nothing (or the first recording failed).
+    QString snapshot;
+    guard.step(108, [&] { snapshot = m_services.settings.read(QStringLiteral("Snapshot"), QString()); });
+    if (guard.test(108, [&] { return snapshot.isEmpty(); }))
+        guard.step(108, [&] { RecordSamples(m_services.settings, folder); });
+    snapshot.clear();
+    guard.step(124, [&] { snapshot = m_services.settings.read(QStringLiteral("Snapshot"), QString()); });
+    if (guard.test(124, [&] { return snapshot.isEmpty(); }))
+        guard.step(124, [&] { RecordSamples(m_services.settings, folder); });
 
     guard.step(126, [&] { setWindowTitle(kProductName); });
     guard.step(126, [&] { setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png"))); });
