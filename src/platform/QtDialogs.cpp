@@ -9,11 +9,26 @@
 
 namespace quorvane {
 
+namespace {
+
+// The program's texts break lines with "\r\n" or a lone "\r"; Qt's labels break them at "\n".
+// Only what is shown changes: the text passed in stays as it was.
+QString shownText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
 Dialogs::Answer QtDialogs::messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
-                    buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                    m_owner);
+    QMessageBox box(
+        icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, shownText(text),
+        buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, m_owner);
+    // Paths and failure descriptions are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     if (buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);
     const int result = box.exec();
@@ -25,7 +40,8 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, const QString& title,
 QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& proposed)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(m_owner, title, prompt, QLineEdit::Normal, proposed, &ok);
+    const QString answer =
+        QInputDialog::getText(m_owner, title, shownText(prompt), QLineEdit::Normal, proposed, &ok);
     return ok ? answer : QString();
 }
 
