@@ -1,0 +1,193 @@
+// Speed of "Add All Text File(s) In Folder" with the answer "*" on a large tree.
+//
+// Times, in one run and on the same tree, the program's whole gather-list-filter pass (gathering the
+// folders, listing each one's files, the per-file filter, and appending the items to the list that
+// the main window's view shows) against `find DIR -type f`. Each is run several times, alternately,
+// after one warm-up run of each; the best time of each counts. Also shows the gathering alone and
+// how many insertions the view saw.
+// Prints "name: value" lines; the ratio of the pass against find comes last.
+//
+// Usage: bench_folder_scan TREE [RUNS]
+//   TREE: a folder tree to scan, for instance one made by bench/folder_scan.sh (100,000 files in
+//   about 10,000 folders). Nothing in it is changed.
+
+#include "app/CommandContext.h"
+#include "app/Form1.h"
+#include "filelist/FileList.h"
+#include "folderscan/AddAllCommand.h"
+#include "folderscan/AddFolder.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Answers the command's two questions: "*", then the tree.
+class Answers : public quorvane::Dialogs
+{
+public:
+    explicit Answers(QString folder) : m_folder(std::move(folder)) {}
+    // The start-up's message that no word processor is there is of no concern here.
+    Answer messageBox(const QString&, const QString&, Buttons, Icon) override { return Answer::Ok; }
+    QString inputBox(const QString&, const QString&, const QString&) override { return QStringLiteral("*"); }
+    QStringList openFiles(const QString&, const QStringList&) override { return {}; }
+    QString browseForFolder(const QString&, const QString&) override { return m_folder; }
+    bool openFolder(const QString&) override { return false; }
+
+private:
+    QString m_folder;
+};
+
+// Runs `find TREE -type f` with its output thrown away; the seconds it took, or -1.
+double timeFind(const QByteArray& tree)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"find", tree.constData(), "-type", "f", nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+int countFind(const QByteArray& tree)
+{
+    const QByteArray command = "find '" + tree + "' -type f | wc -l";
+    FILE* pipe = ::popen(command.constData(), "r");
+    int count = -1;
+    if (pipe) {
+        if (std::fscanf(pipe, "%d", &count) != 1)
+            count = -1;
+        ::pclose(pipe);
+    }
+    return count;
+}
+
+double best(std::vector<double> values)
+{
+    return values.empty() ? -1 : *std::min_element(values.begin(), values.end());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s TREE [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const QString tree = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const QByteArray nativeTree = QFile::encodeName(tree);
+
+    QTemporaryDir scratch;
+    quorvane::SettingsStore settings(scratch.path() + QStringLiteral("/Tavistrel.ini"));
+    Answers answers(tree);
+    quorvane::Form1 window({answers, settings, nullptr, scratch.path()});
+    window.Form_Load();
+    window.show();
+    QCoreApplication::processEvents();
+    quorvane::FileList& list = window.fileList();
+
+    int insertions = 0;
+    QObject::connect(&list.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+
+    // One pass: the command, then what the view does with the new rows before it is next painted.
+    const auto addAll = [&] {
+        list.clear();
+        insertions = 0;
+        QElapsedTimer timer;
+        timer.start();
+        quorvane::PushButton4_Click(window.context());
+        QCoreApplication::processEvents();
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    // The pass in its parts: gathering, listing and filtering every folder's files, appending.
+    struct Parts
+    {
+        double gather, listFilter, append;
+        qsizetype folders;
+    };
+    const auto inParts = [&] {
+        Parts parts{};
+        QElapsedTimer timer;
+        timer.start();
+        QStringList folders = {tree + u'/'};
+        quorvane::GetSubDirectories2016(folders, true, answers);
+        parts.gather = double(timer.nsecsElapsed()) / 1e9;
+        parts.folders = folders.size();
+        quorvane::FileList detached;
+        {
+            quorvane::PendingItems items(detached);
+            timer.start();
+            for (const QString& folder : folders)
+                quorvane::AddScannedFiles(items, folder.chopped(1), QStringLiteral("*.*"),
+                                          [](std::exception_ptr) {});
+            parts.listFilter = double(timer.nsecsElapsed()) / 1e9;
+        }
+        list.clear();
+        QCoreApplication::processEvents();
+        timer.start();
+        list.appendMany(detached.texts());
+        QCoreApplication::processEvents();
+        parts.append = double(timer.nsecsElapsed()) / 1e9;
+        return parts;
+    };
+
+    timeFind(nativeTree); // warm-up: the tree's folders in the caches for both
+    addAll();
+    std::vector<double> findTimes, passTimes, gatherTimes, listFilterTimes, appendTimes;
+    qsizetype folders = 0;
+    int items = 0;
+    int insertionsPerPass = 0;
+    for (int i = 0; i < runs; ++i) {
+        findTimes.push_back(timeFind(nativeTree));
+        passTimes.push_back(addAll());
+        items = list.count();
+        insertionsPerPass = insertions;
+        const Parts parts = inParts();
+        gatherTimes.push_back(parts.gather);
+        listFilterTimes.push_back(parts.listFilter);
+        appendTimes.push_back(parts.append);
+        folders = parts.folders;
+    }
+
+    std::printf("tree: %s\n", nativeTree.constData());
+    std::printf("runs: %d\n", runs);
+    std::printf("find_files: %d\n", countFind(nativeTree));
+    std::printf("folders_gathered: %lld\n", static_cast<long long>(folders));
+    std::printf("items_added: %d\n", items);
+    std::printf("view_insertions_per_pass: %d\n", insertionsPerPass);
+    std::printf("find_seconds: %.4f\n", best(findTimes));
+    std::printf("part_gather_seconds: %.4f\n", best(gatherTimes));
+    std::printf("part_list_filter_seconds: %.4f\n", best(listFilterTimes));
+    std::printf("part_append_to_view_seconds: %.4f\n", best(appendTimes));
+    std::printf("add_all_seconds: %.4f\n", best(passTimes));
+    std::printf("add_all_to_find_ratio: %.2f\n", best(passTimes) / best(findTimes));
+    return 0;
+}
