@@ -21,7 +21,11 @@ QStringList droppedPaths(const QMimeData* data)
     QStringList paths;
     paths.reserve(urls.size());
     for (const QUrl& url : urls) {
-        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        // A file URL that names another machine is no local file.
+        const QString host = url.host();
+        if (!url.isLocalFile() || !(host.isEmpty() || host == u"localhost"))
+            return {};
+        const QString path = host.isEmpty() ? url.toLocalFile() : url.path();
         if (path.isEmpty())
             return {};
         paths.append(path);

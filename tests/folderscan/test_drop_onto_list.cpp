@@ -80,9 +80,12 @@ TEST(DropOntoList, DataWithoutLocalFilesIsRefusedAndAddsNothing)
     mixed->setUrls(mixed->urls() + QList<QUrl>{QUrl("https://example.com/b.txt")});
     auto noUrls = std::make_unique<QMimeData>();
     noUrls->setUrls({});
+    auto otherMachine = std::make_unique<QMimeData>();
+    otherMachine->setUrls({QUrl("file://fileserver/share/a.txt")});
     auto html = std::make_unique<QMimeData>();
     html->setHtml("<a href=\"file:///tmp/a.txt\">a</a>");
-    for (const QMimeData* data : {text.get(), remote.get(), mixed.get(), noUrls.get(), html.get()}) {
+    for (const QMimeData* data :
+         {text.get(), remote.get(), mixed.get(), noUrls.get(), otherMachine.get(), html.get()}) {
         SCOPED_TRACE(data->formats().join(u' ').toStdString());
         const DragAnswer answer = dragAndDrop(form, data);
         EXPECT_FALSE(answer.enterAccepted);
@@ -158,6 +161,18 @@ TEST(DropOntoList, SeveralFoldersAndFilesKeepTheDropOrder)
     dragAndDrop(form, data.get());
     EXPECT_EQ(form.fileList().texts(),
               under(tree, {"loose.txt", "first/a.txt", "first/in/b.txt", "also-loose.txt", "second/c.txt"}));
+}
+
+TEST(DropOntoList, ALocalhostFileUrlIsALocalFile)
+{
+    Tree tree;
+    tree.file("a.txt");
+    TestWindow w;
+    Form1& form = w.load();
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl(QStringLiteral("file://localhost") + tree.at("a.txt"))});
+    EXPECT_TRUE(dragAndDrop(form, data.get()).dropAccepted);
+    EXPECT_EQ(form.fileList().texts(), under(tree, {"a.txt"}));
 }
 
 TEST(DropOntoList, AFolderDroppedWithATrailingSeparatorOrTheSameFolderTwiceGivesCleanPaths)
