@@ -18,7 +18,7 @@ public:
     // "selection" "TypeText": inserts the text at the insertion point, which moves to its end.
     // "\r", "\n" and "\r\n" each start one new paragraph (a "\r\n" split across two calls counts
     // once), form feed is a page break, vertical tab a line break, tab stays a tab, and every other
-    // control character becomes U+FFFD.
+    // control character below U+0020, like an unpaired surrogate, becomes U+FFFD.
     virtual void typeText(const QString& text) = 0;
     // "Visible" = true: shows the document's window, in front. The document stays open and unsaved
     // and belongs to the user from then on.

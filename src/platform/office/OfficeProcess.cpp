@@ -88,8 +88,8 @@ std::shared_ptr<OfficeProcess> OfficeProcess::start(const QString& program, cons
     check(posix_spawn_file_actions_adddup2(&setup.actions, log.fd, STDERR_FILENO));
     // Nothing else the program holds open reaches the office.
     check(posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1));
-    check(posix_spawnattr_setpgroup(&setup.attributes, 0));
-    // The office gets the default signal handling and mask, whatever this program set up.
+    // A session of its own (and so a process group of its own, and no controlling terminal); the
+    // default signal handling and mask, whatever this program set up.
     sigset_t all;
     sigset_t none;
     sigfillset(&all);
@@ -97,7 +97,7 @@ std::shared_ptr<OfficeProcess> OfficeProcess::start(const QString& program, cons
     check(posix_spawnattr_setsigdefault(&setup.attributes, &all));
     check(posix_spawnattr_setsigmask(&setup.attributes, &none));
     check(posix_spawnattr_setflags(&setup.attributes,
-                                   POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+                                   POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
 
     pid_t pid = 0;
     check(

@@ -9,8 +9,8 @@
 
 namespace quorvane {
 
-// An office process the program started: in a process group of its own (so that a terminal's
-// signals never reach it and the program can end exactly what it started), reading nothing
+// An office process the program started: in a session and process group of its own (so that a
+// terminal's signals never reach it and the program can end exactly what it started), reading nothing
 // (stdin is /dev/null) and writing into a log file (an inherited pipe would keep whoever reads
 // the program's output waiting for as long as the office runs). A background thread reaps it
 // when it ends, whether or not the program still holds this object.

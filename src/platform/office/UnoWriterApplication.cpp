@@ -27,6 +27,7 @@
 #include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
@@ -107,7 +108,6 @@ struct UnoWriterApplication::Session
     Reference<css::frame::XDesktop2> desktop;
     std::vector<Document> documents; // the last one is the active document
     TextToUno mapper;
-    QString productName;
     bool accepting = true;
     bool disconnected = false;
 
@@ -138,6 +138,10 @@ UnoWriterApplication::Session::Document& UnoWriterApplication::Session::activeDo
     requireConnection();
     if (documents.empty())
         throw Failure(QStringLiteral("There is no document: none has been added."));
+    // The office must not be asked about a closed document: some of its text objects crash the
+    // whole office when used after their document closed.
+    if (documents.back().closed)
+        throw Failure(QStringLiteral("The document has been closed."));
     return documents.back();
 }
 
@@ -217,7 +221,8 @@ void UnoWriterApplication::Session::stopAccepting() noexcept
         if (!desktop.is() || !connection->context()->getServiceManager().is())
             return;
         // A second start with the same profile hands "--unaccept" to the running office, which
-        // then stops listening on the pipe. Connections already made are kept.
+        // then stops listening on the pipe and, shortly after, ends the connections made through
+        // it: this is the last thing a session does.
         QStringList arguments{settings.headless ? QStringLiteral("--headless")
                                                 : QStringLiteral("--invisible"),
                               QStringLiteral("--norestore"),
@@ -369,8 +374,6 @@ void UnoWriterApplication::setVisible(bool visible)
     Session& s = *m_session;
     if (visible) {
         s.showActive();
-        if (s.role == Role::Import)
-            s.stopAccepting();
         return;
     }
     Session::Document& document = s.activeDocument();
@@ -398,10 +401,8 @@ void UnoWriterApplication::quit()
 QString UnoWriterApplication::name()
 {
     Session& s = *m_session;
-    if (!s.productName.isEmpty())
-        return s.productName;
     s.requireConnection();
-    s.productName = uno::guarded([&] {
+    const QString productName = uno::guarded([&] {
         const Reference<css::lang::XMultiServiceFactory> provider =
             css::configuration::theDefaultProvider::get(s.connection->context());
         css::beans::NamedValue path;
@@ -417,9 +418,9 @@ QString UnoWriterApplication::name()
         product->getByName("ooName") >>= value;
         return uno::toQString(value);
     });
-    if (s.productName.isEmpty())
+    if (productName.isEmpty())
         throw Failure(QStringLiteral("The office did not tell its name."));
-    return s.productName;
+    return productName;
 }
 
 void UnoWriterApplication::abandonDocument() noexcept
@@ -428,8 +429,6 @@ void UnoWriterApplication::abandonDocument() noexcept
     if (s.disconnected)
         return;
     s.closeUnshownDocuments();
-    if (s.role == Role::Import)
-        s.stopAccepting();
 }
 
 namespace {
@@ -471,6 +470,33 @@ QStringList UnoWriterApplication::paragraphs()
         QStringList result;
         for (ParagraphInfo& paragraph : readParagraphs(document.text, false))
             result.append(std::move(paragraph.text));
+        return result;
+    });
+}
+
+QString UnoWriterApplication::wholeText()
+{
+    Session::Document& document = m_session->activeDocument();
+    return uno::guarded([&] { return uno::toQString(document.text->getString()); });
+}
+
+QList<QStringList> UnoWriterApplication::shownDocumentsParagraphs()
+{
+    Session& s = *m_session;
+    s.requireConnection();
+    return uno::guarded([&] {
+        QList<QStringList> result;
+        const Reference<css::container::XEnumeration> components =
+            s.desktop->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            const Reference<css::text::XTextDocument> document(components->nextElement(), UNO_QUERY);
+            if (!document.is())
+                continue;
+            QStringList paragraphs;
+            for (ParagraphInfo& paragraph : readParagraphs(document->getText(), false))
+                paragraphs.append(std::move(paragraph.text));
+            result.append(paragraphs);
+        }
         return result;
     });
 }
@@ -520,6 +546,24 @@ std::shared_ptr<OfficeProcess> UnoWriterApplication::startedProcess() const
 QString UnoWriterApplication::pipeName() const
 {
     return m_session->pipe;
+}
+
+bool UnoWriterApplication::documentIsOpen()
+{
+    Session& s = *m_session;
+    s.requireConnection();
+    if (s.documents.empty())
+        return false;
+    try {
+        // The model itself refuses every call once closed (unlike its text objects).
+        const Reference<css::frame::XModel> model(s.documents.back().model, UNO_QUERY_THROW);
+        model->getURL();
+        return true;
+    } catch (const css::lang::DisposedException&) {
+        return false;
+    } catch (const css::uno::Exception&) {
+        throw uno::failureFromCaughtException();
+    }
 }
 
 bool UnoWriterApplication::isVisible() const

@@ -35,9 +35,11 @@ struct OfficeLaunchSettings
 // visible.
 //
 // Two roles: a probe runs on a profile private to the program and is the only kind that ever ends
-// an office (quit), and only one it started itself; an import instance runs on the import profile,
-// never ends its office, and stops the office accepting on the program's pipe once its document is
-// shown or abandoned (or the object goes), so no door stays open.
+// an office (quit), and only one it started itself; an import instance runs on the import profile
+// and never ends its office. When the last handle on an import instance goes (or on quit), the
+// office stops accepting on the program's pipe, so no door stays open; that also ends the
+// connection, so it is the last thing the instance does. A probe whose last handle goes without
+// quit ends its own office all the same.
 class UnoWriterApplication final : public WordApplication
 {
 public:
@@ -55,9 +57,10 @@ public:
     void setVisible(bool visible) override;
     // Probe: ends the office when the program started it (and kills its process group if it does not
     // end in time); an office that took the start over is only disconnected from. Import instance:
-    // only disconnects (it never ends the user's office).
+    // closes the program's pipe and disconnects (it never ends the user's office). Every later
+    // call fails.
     void quit() override;
-    // The office's product name, from its configuration ("LibreOffice").
+    // The office's product name, from its configuration ("LibreOffice"). Throws Failure.
     QString name() override;
     void abandonDocument() noexcept override;
 
@@ -67,6 +70,12 @@ public:
 
     // The paragraphs of the active document, in order. Throws Failure.
     QStringList paragraphs();
+    // The whole text of the active document as the office gives it, paragraphs joined by "\n" (as
+    // are the line breaks inside them); one call however long the text. Throws Failure.
+    QString wholeText();
+    // The paragraphs of every text document open in a window of the office this object talks to
+    // (whoever made them), in the office's order. Throws Failure.
+    QList<QStringList> shownDocumentsParagraphs();
     // The indexes (from 0) of the active document's paragraphs that start on a new page.
     QList<int> pageBreakParagraphs();
     // Saves a copy of the active document (the document itself stays unsaved). `filterName` is an
@@ -82,6 +91,9 @@ public:
     std::shared_ptr<OfficeProcess> startedProcess() const;
     // The name of the pipe the office accepted the connection on.
     QString pipeName() const;
+    // Asks the office whether the active document is still open (not closed). Throws Failure when
+    // the office cannot be asked.
+    bool documentIsOpen();
     // True once the active document has been shown.
     bool isVisible() const;
 

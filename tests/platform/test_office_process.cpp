@@ -1,0 +1,189 @@
+// Starting, watching and ending the processes an office runs in, with small shell programs standing
+// in for the office (what is checked is the process handling, which does not depend on the program).
+#include "platform/Failure.h"
+#include "platform/office/OfficeProcess.h"
+#include "platform/office/RunningOffices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quorvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Waits until `path` holds `expectedLines` lines (the program writes them as it goes).
+QStringList waitForLines(const QString& path, int expectedLines)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i) {
+        lines = readAll(path).split(u'\n', Qt::SkipEmptyParts);
+        if (lines.size() >= expectedLines)
+            break;
+        ::usleep(25000);
+    }
+    return lines;
+}
+
+// True while the process exists and is not a zombie.
+bool processLives(pid_t pid)
+{
+    const QString stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.isEmpty())
+        return false;
+    const qsizetype close = stat.lastIndexOf(u')');
+    return close > 0 && stat.mid(close + 2, 1) != QStringLiteral("Z");
+}
+
+} // namespace
+
+TEST(OfficeProcess, RunsDetachedWithNullInputOutputToTheLogAndNothingElseInherited)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("office.log"));
+    // A descriptor this program leaves inheritable must not reach the office.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 0);
+    const int leaked = ::dup2(opened, 57);
+    ::close(opened);
+    ASSERT_EQ(leaked, 57);
+    QFile::remove(log);
+    {
+        QFile stale(log);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("left from an earlier start\n");
+    }
+    const std::shared_ptr<OfficeProcess> process = OfficeProcess::start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("echo out; echo err >&2; read line; echo read=$?; "
+                        "echo pgrp=$(cut -d' ' -f5 /proc/$$/stat) "
+                        "sid=$(cut -d' ' -f6 /proc/$$/stat) pid=$$; "
+                        "ls /proc/$$/fd > \"$0\"; echo fds=$(sort -n \"$0\" | tr '\\n' ,); "
+                        "exit 7"),
+         dir.filePath(QStringLiteral("fds"))},
+        log);
+    ::close(leaked);
+    ASSERT_TRUE(process->waitForExit(10s));
+    ASSERT_TRUE(process->waitStatus().has_value());
+    EXPECT_TRUE(WIFEXITED(*process->waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(*process->waitStatus()), 7);
+
+    const QStringList lines = readAll(log).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << readAll(log).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("out"));
+    EXPECT_EQ(lines[1], QStringLiteral("err"));
+    EXPECT_EQ(lines[2], QStringLiteral("read=1")) << "standard input is not empty";
+    const QString pid = QString::number(process->pid());
+    EXPECT_EQ(lines[3], QStringLiteral("pgrp=%1 sid=%1 pid=%1").arg(pid));
+    ASSERT_TRUE(lines[4].startsWith(QStringLiteral("fds=0,1,2,")));
+    EXPECT_FALSE(lines[4].split(u',').contains(QStringLiteral("57"))) << lines[4].toStdString();
+}
+
+TEST(OfficeProcess, KillGroupEndsTheProcessAndEverythingItStarted)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("office.log"));
+    const std::shared_ptr<OfficeProcess> process =
+        OfficeProcess::start(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"), QStringLiteral("sleep 120 & echo $!; sleep 120")}, log);
+    const QStringList lines = waitForLines(log, 1);
+    ASSERT_EQ(lines.size(), 1);
+    const pid_t child = lines[0].toInt();
+    ASSERT_GT(child, 0);
+    EXPECT_FALSE(process->hasExited());
+    EXPECT_FALSE(process->waitForExit(50ms));
+    EXPECT_TRUE(processLives(child));
+
+    process->killGroup();
+    EXPECT_TRUE(process->hasExited());
+    EXPECT_TRUE(WIFSIGNALED(*process->waitStatus()));
+    bool childLives = true;
+    for (int i = 0; i < 100 && childLives; ++i) {
+        childLives = processLives(child);
+        if (childLives)
+            ::usleep(20000);
+    }
+    EXPECT_FALSE(childLives);
+}
+
+TEST(OfficeProcess, DroppingTheObjectLeavesTheProcessRunning)
+{
+    QTemporaryDir dir;
+    pid_t pid = 0;
+    {
+        const std::shared_ptr<OfficeProcess> process =
+            OfficeProcess::start(QStringLiteral("/bin/sleep"), {QStringLiteral("120")}, dir.filePath("log"));
+        pid = process->pid();
+    }
+    EXPECT_TRUE(processLives(pid));
+    ::kill(-pid, SIGKILL);
+}
+
+TEST(OfficeProcess, AProgramThatCannotStartIsAFailure)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(OfficeProcess::start(dir.filePath(QStringLiteral("missing")), {}, dir.filePath("log")),
+                 Failure);
+    EXPECT_THROW(OfficeProcess::start(QStringLiteral("/bin/true"), {}, dir.filePath("no/such/folder/log")),
+                 Failure);
+}
+
+TEST(OfficeProcess, FindsExecutables)
+{
+    EXPECT_EQ(findExecutable(QStringLiteral("sh")), QStandardPaths::findExecutable(QStringLiteral("sh")));
+    EXPECT_FALSE(findExecutable(QStringLiteral("sh")).isEmpty());
+    EXPECT_EQ(findExecutable(QStringLiteral("/bin/sh")), QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(findExecutable(QStringLiteral("/no/such/soffice")).isEmpty());
+    EXPECT_TRUE(findExecutable(QStringLiteral("quorvane-no-such-program")).isEmpty());
+}
+
+// A folder laid out like /proc: the scan keeps the user's "soffice.bin" processes and leaves out
+// those whose command line holds the marker, and everything else.
+TEST(RunningOffices, KeepsTheUsersOfficeProcessesExceptTheMarkedOnes)
+{
+    QTemporaryDir proc;
+    const auto process = [&](const QString& pid, const QByteArray& comm, const QByteArray& cmdline) {
+        QDir(proc.path()).mkpath(pid);
+        QFile commFile(proc.filePath(pid + QStringLiteral("/comm")));
+        commFile.open(QIODevice::WriteOnly);
+        commFile.write(comm + '\n');
+        QFile cmdlineFile(proc.filePath(pid + QStringLiteral("/cmdline")));
+        cmdlineFile.open(QIODevice::WriteOnly);
+        cmdlineFile.write(cmdline);
+    };
+    const QByteArray marker = "file:///home/u/.cache/q/office-probe-profile";
+    process(QStringLiteral("100"), "soffice.bin",
+            QByteArray("/usr/lib/libreoffice/program/soffice.bin\0--writer\0", 50));
+    process(QStringLiteral("200"), "soffice.bin",
+            QByteArray("/usr/lib/libreoffice/program/soffice.bin\0-env:UserInstallation=") + marker +
+                QByteArray("\0--headless\0", 12));
+    process(QStringLiteral("300"), "oosplash", QByteArray("/usr/lib/libreoffice/program/oosplash\0", 38));
+    process(QStringLiteral("400"), "soffice.bin.x", QByteArray("x\0", 2));
+    process(QStringLiteral("self"), "soffice.bin", QByteArray("x\0", 2));
+    QDir(proc.path()).mkpath(QStringLiteral("500")); // gone while being read: no files
+
+    QList<pid_t> found = runningOfficeProcesses(QString::fromLatin1(marker), proc.path());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, QList<pid_t>({100}));
+    found = runningOfficeProcesses(QString(), proc.path());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, QList<pid_t>({100, 200}));
+    EXPECT_TRUE(runningOfficeProcesses(QString(), proc.filePath(QStringLiteral("missing"))).isEmpty());
+}

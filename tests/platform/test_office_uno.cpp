@@ -1,0 +1,395 @@
+// The LibreOffice word-processor layer against a real headless office on private temporary profiles.
+// Every office is started by this program and its process group is killed at the end.
+#include "platform/Failure.h"
+#include "platform/office/OfficeProcess.h"
+#include "platform/office/RunningOffices.h"
+#include "platform/office/UnoConnection.h"
+#include "platform/office/UnoWordAutomation.h"
+#include "platform/office/UnoWriterApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace quorvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+UnoWordAutomation::Options testOptions(const QString& importProfile, const QString& probeProfile)
+{
+    UnoWordAutomation::Options options;
+    options.importProfile = scratch().filePath(importProfile);
+    options.probeProfile = scratch().filePath(probeProfile);
+    options.headlessImport = true;
+    options.logFolder = scratch().filePath(QStringLiteral("logs"));
+    return options;
+}
+
+UnoWriterApplication& writer(const std::unique_ptr<WordApplication>& app)
+{
+    auto* result = dynamic_cast<UnoWriterApplication*>(app.get());
+    if (!result)
+        throw std::logic_error("not a Writer instance");
+    return *result;
+}
+
+// True while any process of the group lives.
+bool groupRuns(pid_t group)
+{
+    return group > 0 && ::kill(-group, 0) == 0;
+}
+
+// True when something accepts on the pipe (tries for a short while).
+bool pipeAccepts(const QString& pipe)
+{
+    try {
+        UnoConnection::connect(pipe, std::chrono::steady_clock::now() + 300ms, [] { return true; });
+        return true;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+template <size_t N> QString u(const char16_t (&text)[N])
+{
+    return QString::fromUtf16(text, qsizetype(N - 1));
+}
+
+// One office on the "import" profile for the whole program: the first instance starts it, every
+// later one joins it, as a second start on the same profile does.
+class OfficeUno : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        automation = new UnoWordAutomation(testOptions(QStringLiteral("import"), QStringLiteral("probe")));
+        first = automation->createInstance().release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete first;
+        first = nullptr;
+        automation->killStartedOffices();
+        delete automation;
+        automation = nullptr;
+    }
+
+    static inline UnoWordAutomation* automation = nullptr;
+    static inline WordApplication* first = nullptr;
+};
+
+struct TypingCase
+{
+    const char* name;
+    std::vector<QString> calls;
+    QStringList paragraphs;
+    QList<int> pageBreaks;
+};
+
+} // namespace
+
+TEST_F(OfficeUno, StartsItsOwnOfficeAndLaterInstancesJoinIt)
+{
+    auto* started = dynamic_cast<UnoWriterApplication*>(first);
+    ASSERT_NE(started, nullptr);
+    EXPECT_FALSE(started->joinedRunningOffice());
+    EXPECT_TRUE(groupRuns(started->officeProcessGroup()));
+    EXPECT_EQ(first->name(), QStringLiteral("LibreOffice"));
+
+    std::unique_ptr<WordApplication> second = automation->createInstance();
+    EXPECT_TRUE(writer(second).joinedRunningOffice());
+    EXPECT_EQ(writer(second).officeProcessGroup(), 0);
+    EXPECT_TRUE(writer(second).startedProcess()->hasExited());
+    EXPECT_EQ(second->name(), QStringLiteral("LibreOffice"));
+}
+
+TEST_F(OfficeUno, TypedTextReadsBackAsTheseParagraphs)
+{
+    const QString longRun(200000, u'q');
+    const QChar replacement(0xFFFD);
+    const std::vector<TypingCase> cases = {
+        {"nothing typed", {}, {""}, {}},
+        {"empty text", {u(u"")}, {""}, {}},
+        {"CR", {u(u"one\rtwo")}, {"one", "two"}, {}},
+        {"LF", {u(u"one\ntwo")}, {"one", "two"}, {}},
+        {"CRLF", {u(u"one\r\ntwo")}, {"one", "two"}, {}},
+        {"CRLF split across calls", {u(u"one\r"), u(u"\ntwo")}, {"one", "two"}, {}},
+        {"CR then CR across calls", {u(u"one\r"), u(u"\rtwo")}, {"one", "", "two"}, {}},
+        {"LF CR", {u(u"one\n\rtwo")}, {"one", "", "two"}, {}},
+        {"mark at the end", {u(u"one\r")}, {"one", ""}, {}},
+        {"chunks back to back, then a mark", {u(u"abc"), u(u"def"), u(u"\r")}, {"abcdef", ""}, {}},
+        {"form feed", {u(u"one\ftwo")}, {"one", "two"}, {1}},
+        {"form feed then paragraphs", {u(u"one\ftwo\rthree\r\nfour")}, {"one", "two", "three", "four"}, {1}},
+        {"form feed then CR", {u(u"one\f\rtwo")}, {"one", "", "two"}, {1}},
+        {"form feed first", {u(u"\fone")}, {"", "one"}, {1}},
+        {"two form feeds", {u(u"a\f\fb")}, {"a", "", "b"}, {1, 2}},
+        {"vertical tab", {u(u"one\vtwo")}, {u(u"one\ntwo")}, {}},
+        {"tab", {u(u"one\ttwo")}, {u(u"one\ttwo")}, {}},
+        {"NUL BEL SUB US",
+         {u(u"a\u0000b\u0007c\u001Ad\u001Fe")},
+         {QStringLiteral("a%1b%1c%1d%1e").arg(replacement)},
+         {}},
+        {"DEL and no-break space", {u(u"a\u007Fb\u00A0c")}, {u(u"a\u007Fb\u00A0c")}, {}},
+        {"accents", {u(u"Grüße aus Köln, café, Ωμέγα")}, {u(u"Grüße aus Köln, café, Ωμέγα")}, {}},
+        {"supplementary plane", {u(u"smile \U0001F600 here")}, {u(u"smile \U0001F600 here")}, {}},
+        {"lone surrogate",
+         {QString(u(u"a")) + QChar(0xD800) + u(u"b")},
+         {QStringLiteral("a%1b").arg(replacement)},
+         {}},
+        {"200,000 characters without a break", {longRun}, {longRun}, {}},
+    };
+    std::unique_ptr<WordApplication> app = automation->createInstance();
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->addDocument();
+        for (const QString& call : c.calls)
+            app->typeText(call);
+        EXPECT_EQ(writer(app).paragraphs(), c.paragraphs);
+        EXPECT_EQ(writer(app).pageBreakParagraphs(), c.pageBreaks);
+    }
+    app->abandonDocument();
+}
+
+TEST_F(OfficeUno, TypingBeforeAnyDocumentFails)
+{
+    std::unique_ptr<WordApplication> app = automation->createInstance();
+    EXPECT_THROW(app->typeText(QStringLiteral("x")), Failure);
+    EXPECT_THROW(writer(app).paragraphs(), Failure);
+}
+
+TEST_F(OfficeUno, AbandonClosesADocumentThatWasNeverShown)
+{
+    std::unique_ptr<WordApplication> app = automation->createInstance();
+    app->addDocument();
+    app->typeText(QStringLiteral("unfinished"));
+    ASSERT_EQ(writer(app).paragraphs(), QStringList({"unfinished"}));
+
+    ASSERT_TRUE(writer(app).documentIsOpen());
+    app->abandonDocument();
+    EXPECT_FALSE(writer(app).documentIsOpen());
+    // Once closed, the document is not touched again.
+    EXPECT_THROW(writer(app).paragraphs(), Failure);
+    EXPECT_THROW(app->typeText(QStringLiteral("more")), Failure);
+    EXPECT_THROW(app->setVisible(true), Failure);
+    // The office itself goes on.
+    EXPECT_EQ(app->name(), QStringLiteral("LibreOffice"));
+    app->abandonDocument();
+}
+
+TEST_F(OfficeUno, ShownDocumentStaysOpenAndThePipeClosesWhenTheProgramLetsGo)
+{
+    std::unique_ptr<WordApplication> app = automation->createInstance();
+    const QString pipe = writer(app).pipeName();
+    EXPECT_TRUE(pipeAccepts(pipe));
+    const QString marker = QStringLiteral("shown %1").arg(pipe);
+    app->addDocument();
+    app->typeText(marker + QStringLiteral("\r\nsecond\r"));
+    EXPECT_FALSE(writer(app).isVisible());
+
+    app->setVisible(true);
+    EXPECT_TRUE(writer(app).isVisible());
+    EXPECT_EQ(writer(app).paragraphs(), QStringList({marker, "second", ""}));
+    EXPECT_EQ(writer(app).wholeText(), marker + QStringLiteral("\nsecond\n"));
+    // Showing it again, hiding it and showing it again are allowed.
+    app->setVisible(true);
+    app->setVisible(false);
+    app->setVisible(true);
+    app->abandonDocument(); // a shown document belongs to the user: it stays
+    EXPECT_TRUE(writer(app).documentIsOpen());
+    EXPECT_EQ(writer(app).paragraphs(), QStringList({marker, "second", ""}));
+    app.reset();
+
+    // The office stops accepting on the pipe shortly after the last handle went.
+    bool accepts = true;
+    for (int i = 0; i < 50 && accepts; ++i) {
+        accepts = pipeAccepts(pipe);
+        if (accepts)
+            ::usleep(100000);
+    }
+    EXPECT_FALSE(accepts) << "the pipe stays open";
+
+    const QList<QStringList> shown = dynamic_cast<UnoWriterApplication*>(first)->shownDocumentsParagraphs();
+    EXPECT_TRUE(shown.contains(QStringList({marker, "second", ""})));
+}
+
+TEST_F(OfficeUno, AHandleKeptByATestOutlivesTheOneTheProgramDrops)
+{
+    UnoWordAutomation::Options options = testOptions(QStringLiteral("import"), QStringLiteral("probe"));
+    options.retainInstances = true;
+    UnoWordAutomation retaining(options);
+    {
+        std::unique_ptr<WordApplication> app = retaining.createInstance();
+        app->addDocument();
+        app->typeText(QStringLiteral("kept\r"));
+        app->setVisible(true);
+    }
+    ASSERT_EQ(retaining.retainedInstanceCount(), 1);
+    std::unique_ptr<UnoWriterApplication> kept = retaining.retainedInstance(0);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->paragraphs(), QStringList({"kept", ""}));
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(retaining.retainedInstance(1), nullptr);
+}
+
+TEST_F(OfficeUno, StoresACopy)
+{
+    std::unique_ptr<WordApplication> app = automation->createInstance();
+    app->addDocument();
+    app->typeText(QStringLiteral("saved copy\r"));
+    const QString path = scratch().filePath(QStringLiteral("copy.docx"));
+    writer(app).storeCopy(path, QStringLiteral("MS Word 2007 XML"));
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    app->abandonDocument();
+}
+
+TEST_F(OfficeUno, RunningInstanceIsFoundAndTheProbesOfficeIsLeftOut)
+{
+    EXPECT_EQ(automation->runningInstanceName(), QStringLiteral("soffice.bin"));
+
+    ASSERT_EQ(first->name(), QStringLiteral("LibreOffice"));
+    const pid_t importGroup = dynamic_cast<UnoWriterApplication*>(first)->officeProcessGroup();
+    std::unique_ptr<WordApplication> probe = automation->createProbeInstance();
+    const pid_t probeGroup = writer(probe).officeProcessGroup();
+    ASSERT_GT(probeGroup, 0);
+    const QString marker = QUrl::fromLocalFile(automation->probeProfile()).toString(QUrl::FullyEncoded);
+
+    bool importSeen = false;
+    for (pid_t pid : runningOfficeProcesses(QString()))
+        importSeen = importSeen || ::getpgid(pid) == importGroup;
+    EXPECT_TRUE(importSeen);
+    bool probeSeenUnfiltered = false;
+    for (pid_t pid : runningOfficeProcesses(QString()))
+        probeSeenUnfiltered = probeSeenUnfiltered || ::getpgid(pid) == probeGroup;
+    EXPECT_TRUE(probeSeenUnfiltered);
+    for (pid_t pid : runningOfficeProcesses(marker))
+        EXPECT_NE(::getpgid(pid), probeGroup) << "the probe's office counts as a running office";
+    probe->quit();
+}
+
+// The probe on a profile of its own: it ends the office it started, and only that one.
+TEST(OfficeUnoProbe, QuitEndsTheOfficeTheProbeStarted)
+{
+    UnoWordAutomation automation(testOptions(QStringLiteral("unused"), QStringLiteral("probe-own")));
+    std::unique_ptr<WordApplication> probe = automation.createProbeInstance();
+    EXPECT_FALSE(writer(probe).joinedRunningOffice());
+    const pid_t group = writer(probe).officeProcessGroup();
+    const std::shared_ptr<OfficeProcess> process = writer(probe).startedProcess();
+    EXPECT_TRUE(groupRuns(group));
+    EXPECT_EQ(probe->name(), QStringLiteral("LibreOffice"));
+
+    probe->quit();
+    EXPECT_TRUE(process->hasExited());
+    ASSERT_TRUE(process->waitStatus().has_value());
+    EXPECT_TRUE(WIFEXITED(*process->waitStatus())) << "the office did not end by itself";
+    EXPECT_TRUE(process->waitForExit(10s));
+    // The group may take a moment to vanish after its leader ended.
+    for (int i = 0; i < 100 && groupRuns(group); ++i)
+        ::usleep(50000);
+    EXPECT_FALSE(groupRuns(group));
+    EXPECT_THROW(probe->name(), Failure);
+    automation.killStartedOffices();
+}
+
+TEST(OfficeUnoProbe, QuitNeverEndsAnOfficeItDidNotStart)
+{
+    // Someone else's office on the probe's profile, started first.
+    UnoWordAutomation other(testOptions(QStringLiteral("probe-shared"), QStringLiteral("unused")));
+    std::unique_ptr<WordApplication> theirs = other.createInstance();
+    theirs->addDocument();
+    theirs->typeText(QStringLiteral("their work"));
+    const pid_t theirGroup = writer(theirs).officeProcessGroup();
+    ASSERT_GT(theirGroup, 0);
+
+    UnoWordAutomation automation(testOptions(QStringLiteral("unused"), QStringLiteral("probe-shared")));
+    std::unique_ptr<WordApplication> probe = automation.createProbeInstance();
+    EXPECT_TRUE(writer(probe).joinedRunningOffice());
+    EXPECT_EQ(probe->name(), QStringLiteral("LibreOffice"));
+    probe->quit();
+    probe.reset();
+
+    EXPECT_TRUE(groupRuns(theirGroup));
+    EXPECT_FALSE(writer(theirs).startedProcess()->hasExited());
+    EXPECT_EQ(writer(theirs).paragraphs(), QStringList({"their work"}));
+    automation.killStartedOffices();
+    other.killStartedOffices();
+}
+
+TEST(OfficeUnoFailures, AKilledOfficeMakesEveryCallFail)
+{
+    UnoWordAutomation automation(testOptions(QStringLiteral("import-killed"), QStringLiteral("unused")));
+    std::unique_ptr<WordApplication> app = automation.createInstance();
+    app->addDocument();
+    app->typeText(QStringLiteral("before"));
+    automation.killStartedOffices();
+
+    const auto expectFailure = [](const char* call, const std::function<void()>& statement) {
+        try {
+            statement();
+            ADD_FAILURE() << call << " did not fail";
+        } catch (const Failure& failure) {
+            EXPECT_FALSE(failure.description().isEmpty()) << call;
+        }
+    };
+    expectFailure("typeText", [&] { app->typeText(QStringLiteral("after")); });
+    expectFailure("name", [&] { app->name(); });
+    expectFailure("addDocument", [&] { app->addDocument(); });
+    expectFailure("setVisible", [&] { app->setVisible(true); });
+    app->abandonDocument();
+    app.reset();
+}
+
+TEST(OfficeUnoFailures, AnOfficeThatCannotStartFailsInsteadOfWaiting)
+{
+    QTemporaryDir programs;
+    const auto script = [&](const QString& name, const QByteArray& body) {
+        const QString path = programs.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    struct Case
+    {
+        const char* name;
+        QString soffice;
+    };
+    const std::vector<Case> cases = {
+        {"no such program", programs.filePath(QStringLiteral("missing"))},
+        {"ends with an error", script(QStringLiteral("fails"), "exit 3")},
+        {"never accepts", script(QStringLiteral("sleeps"), "exec sleep 60")},
+        {"ends at once, nobody accepts", script(QStringLiteral("hands-over"), "exit 0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnoWordAutomation::Options options = testOptions(QStringLiteral("unused"), QStringLiteral("unused"));
+        options.soffice = c.soffice;
+        options.connectTimeout = 1500ms;
+        UnoWordAutomation automation(options);
+        try {
+            automation.createProbeInstance();
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_FALSE(failure.description().isEmpty());
+        }
+        try {
+            automation.createInstance();
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_FALSE(failure.description().isEmpty());
+        }
+    }
+}
