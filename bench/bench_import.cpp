@@ -1,0 +1,167 @@
+// "Start Importing" on a corpus of text files, through the real import path into a visible Writer
+// window, against LibreOffice's own `--convert-to docx` of the same text concatenated, in one run.
+//   bench_import CORPUS_DIR SCRATCH_DIR
+// Run it under an X display (bench/import.sh starts Xvfb): the import shows a real window.
+#include "app/CommandContext.h"
+#include "app/PointerState.h"
+#include "app/ProgressState.h"
+#include "filelist/FileList.h"
+#include "filelist/ListViewPort.h"
+#include "folderscan/AddFolder.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+#include "platform/office/UnoWordAutomation.h"
+#include "platform/office/UnoWriterApplication.h"
+#include "wordimport/ImportRun.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+#include <cstdio>
+
+using namespace quorvane;
+
+namespace {
+
+// Answers every box at once: Yes to questions, OK to the rest; counts error reports.
+class AnsweringDialogs : public Dialogs
+{
+public:
+    int errorReports = 0;
+    Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon) override
+    {
+        if (title == QLatin1String("Application Error")) {
+            ++errorReports;
+            std::fprintf(stderr, "report: %s\n", qPrintable(text));
+        }
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFiles(const QString&, const QStringList&) override { return {}; }
+    QString browseForFolder(const QString&, const QString&) override { return {}; }
+    bool openFolder(const QString&) override { return true; }
+};
+
+class NoView : public ListViewPort
+{
+public:
+    void ensureVisible(int) override {}
+    void giveFocus() override {}
+    void setColumnWidthTwips(int, int) override {}
+};
+
+// The corpus's text files in the order "Add All" with "txt" lists them.
+QStringList textFiles(const QString& root, AnsweringDialogs& dialogs)
+{
+    QStringList folders{root + QLatin1Char('/')};
+    GetSubDirectories2016(folders, true, dialogs);
+    QStringList files;
+    for (const QString& entry : folders) {
+        const QString folder = entry.chopped(1);
+        for (const QString& name : GetFilesInFolder(folder, QStringLiteral("*.txt")))
+            if (!name.startsWith(QLatin1Char('~')))
+                files << folder + QLatin1Char('/') + name;
+    }
+    return files;
+}
+
+double importSeconds(UnoWordAutomation& office, const QStringList& files, AnsweringDialogs& dialogs,
+                     SettingsStore& settings, int* paragraphs)
+{
+    FileList list;
+    list.model().addColumn(QStringLiteral("Text File(s)"));
+    list.appendMany(files);
+    NoView view;
+    PointerState pointer;
+    ProgressState progress;
+    CommandContext context{list, view, pointer, progress, dialogs, settings, QString(), &office};
+    ImportRun run;
+    QElapsedTimer timer;
+    timer.start();
+    run.PushButton2_Click(context); // returns once the document's window is shown
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (paragraphs) {
+        auto document = office.retainedInstance(office.retainedInstanceCount() - 1);
+        *paragraphs = document ? int(document->paragraphs().size()) : -1;
+    }
+    return seconds;
+}
+
+double convertSeconds(const QString& soffice, const QString& profile, const QString& input,
+                      const QString& outDir)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(
+        soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                  QStringLiteral("docx"), QStringLiteral("--outdir"), outDir, input});
+    process.waitForFinished(600000);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_import CORPUS_DIR SCRATCH_DIR\n");
+        return 2;
+    }
+    const QString corpus = QString::fromLocal8Bit(argv[1]);
+    const QString scratch = QString::fromLocal8Bit(argv[2]);
+    AnsweringDialogs dialogs;
+    SettingsStore settings(scratch + QStringLiteral("/settings.ini"));
+    const QStringList files = textFiles(corpus, dialogs);
+
+    // The same text, concatenated in list order with one line end after each file, for the reference.
+    const QString joined = scratch + QStringLiteral("/corpus.txt");
+    qint64 bytes = 0;
+    {
+        QFile out(joined);
+        out.open(QIODevice::WriteOnly);
+        for (const QString& path : files) {
+            QFile in(path);
+            in.open(QIODevice::ReadOnly);
+            const QByteArray text = in.readAll();
+            bytes += text.size();
+            out.write(text);
+            out.write("\n");
+        }
+    }
+
+    UnoWordAutomation::Options options;
+    options.importProfile = scratch + QStringLiteral("/import-profile");
+    options.probeProfile = scratch + QStringLiteral("/probe-profile");
+    options.logFolder = scratch + QStringLiteral("/logs");
+    options.retainInstances = true;
+    UnoWordAutomation office(options);
+
+    // Warm-up: both profiles exist and both offices have run once, then ours is ended again, so the
+    // measured import starts its office as a user's first import of the day would.
+    importSeconds(office, files.mid(0, 1), dialogs, settings, nullptr);
+    office.killStartedOffices();
+    const QString soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
+    convertSeconds(soffice, scratch + QStringLiteral("/convert-profile"), files.first(), scratch);
+
+    int paragraphs = 0;
+    const double ours = importSeconds(office, files, dialogs, settings, &paragraphs);
+    office.killStartedOffices();
+    const double reference =
+        convertSeconds(soffice, scratch + QStringLiteral("/convert-profile"), joined, scratch);
+
+    std::printf("files: %lld\n", static_cast<long long>(files.size()));
+    std::printf("megabytes: %.2f\n", double(bytes) / 1e6);
+    std::printf("document_paragraphs: %d\n", paragraphs);
+    std::printf("error_reports: %d\n", dialogs.errorReports);
+    std::printf("import_to_visible_window_seconds: %.2f\n", ours);
+    std::printf("libreoffice_convert_to_docx_seconds: %.2f\n", reference);
+    std::printf("ratio_import_to_convert: %.3f\n", ours / reference);
+    return 0;
+}
