@@ -44,6 +44,8 @@ endfunction()
 
 # The UNO bridge builds the virtual tables of the office's objects at run time, without the type
 # information the sanitizer's vptr check looks for: every call on such an object would be reported.
+# Only the sources that call the office (src/platform/office) go without that one check.
 if(QUORVANE_SANITIZE)
-    target_compile_options(lo_uno INTERFACE -fno-sanitize=vptr)
+    file(GLOB LO_UNO_CALLING_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/office/*.cpp)
+    set_source_files_properties(${LO_UNO_CALLING_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
 endif()

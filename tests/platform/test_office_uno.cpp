@@ -62,6 +62,18 @@ bool pipeAccepts(const QString& pipe)
     }
 }
 
+// True when the pipe stops accepting within a few seconds (the office closes it a moment after it
+// was asked to).
+bool pipeClosesSoon(const QString& pipe)
+{
+    for (int i = 0; i < 50; ++i) {
+        if (!pipeAccepts(pipe))
+            return true;
+        ::usleep(100000);
+    }
+    return false;
+}
+
 template <size_t N> QString u(const char16_t (&text)[N])
 {
     return QString::fromUtf16(text, qsizetype(N - 1));
@@ -212,13 +224,7 @@ TEST_F(OfficeUno, ShownDocumentStaysOpenAndThePipeClosesWhenTheProgramLetsGo)
     app.reset();
 
     // The office stops accepting on the pipe shortly after the last handle went.
-    bool accepts = true;
-    for (int i = 0; i < 50 && accepts; ++i) {
-        accepts = pipeAccepts(pipe);
-        if (accepts)
-            ::usleep(100000);
-    }
-    EXPECT_FALSE(accepts) << "the pipe stays open";
+    EXPECT_TRUE(pipeClosesSoon(pipe)) << "the pipe stays open";
 
     const QList<QStringList> shown = dynamic_cast<UnoWriterApplication*>(first)->shownDocumentsParagraphs();
     EXPECT_TRUE(shown.contains(QStringList({marker, "second", ""})));
@@ -316,14 +322,16 @@ TEST(OfficeUnoProbe, QuitNeverEndsAnOfficeItDidNotStart)
     std::unique_ptr<WordApplication> probe = automation.createProbeInstance();
     EXPECT_TRUE(writer(probe).joinedRunningOffice());
     EXPECT_EQ(probe->name(), QStringLiteral("LibreOffice"));
+    const QString probePipe = writer(probe).pipeName();
     probe->quit();
     probe.reset();
+    EXPECT_TRUE(pipeClosesSoon(probePipe)) << "the probe left its pipe open in their office";
 
     EXPECT_TRUE(groupRuns(theirGroup));
     EXPECT_FALSE(writer(theirs).startedProcess()->hasExited());
     EXPECT_EQ(writer(theirs).paragraphs(), QStringList({"their work"}));
-    automation.killStartedOffices();
     other.killStartedOffices();
+    automation.killStartedOffices();
 }
 
 TEST(OfficeUnoFailures, AKilledOfficeMakesEveryCallFail)

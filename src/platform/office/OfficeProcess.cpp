@@ -146,6 +146,9 @@ void OfficeProcess::killGroup()
     // and its id cannot be reused while any member lives.
     ::kill(-m_pid, SIGKILL);
     waitForExit(std::chrono::seconds(10));
+    // The other members end (and are reaped by their new parent) a moment later.
+    for (int i = 0; i < 250 && ::kill(-m_pid, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 QString findExecutable(const QString& program)

@@ -34,7 +34,8 @@ public:
     std::optional<int> waitStatus() const;
     // True when the process ended within `timeout`.
     bool waitForExit(std::chrono::milliseconds timeout) const;
-    // Sends SIGKILL to the process group and waits (briefly) for the process to be reaped.
+    // Sends SIGKILL to the process group and waits (a few seconds at most) until the process has
+    // been reaped and the rest of its group has gone.
     void killGroup();
 
     struct State;

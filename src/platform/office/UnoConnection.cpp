@@ -1,10 +1,16 @@
 #include "platform/office/UnoConnection.h"
 
+#include <cerrno>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quorvane {
 
@@ -45,6 +51,28 @@ std::unique_ptr<UnoConnection> UnoConnection::connect(const QString& pipeName,
         result->m_context.set(result->m_bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
         return result;
     });
+}
+
+void UnoConnection::removeStalePipe(const QString& pipeName) noexcept
+{
+    // Where the office's runtime puts the socket of a named pipe.
+    const QByteArray path = QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName).toLocal8Bit();
+    struct stat info;
+    sockaddr_un address{};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) ||
+        size_t(path.size()) >= sizeof(address.sun_path))
+        return;
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const bool refused =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+        errno == ECONNREFUSED;
+    ::close(probe);
+    if (refused)
+        ::unlink(path.constData());
 }
 
 UnoConnection::~UnoConnection()

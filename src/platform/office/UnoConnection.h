@@ -39,6 +39,9 @@ public:
 
     // The accept argument an office needs for this kind of connection on `pipeName`.
     static QString acceptString(const QString& pipeName);
+    // Removes the socket file of the pipe when nobody listens on it any more (an office that was
+    // killed leaves it behind). Never throws.
+    static void removeStalePipe(const QString& pipeName) noexcept;
 
 private:
     UnoConnection() = default;

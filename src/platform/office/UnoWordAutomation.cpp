@@ -2,6 +2,7 @@
 
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/RunningOffices.h"
+#include "platform/office/UnoConnection.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -54,6 +55,7 @@ std::unique_ptr<WordApplication> UnoWordAutomation::create(UnoWriterApplication:
     std::unique_ptr<UnoWriterApplication> instance =
         UnoWriterApplication::start(role, settings(role == UnoWriterApplication::Role::Probe));
     m_started.push_back(instance->startedProcess());
+    m_pipes.push_back(instance->pipeName());
     if (m_options.retainInstances)
         m_retained.push_back(instance->share());
     return instance;
@@ -94,6 +96,8 @@ void UnoWordAutomation::killStartedOffices()
         if (process && !process->hasExited())
             process->killGroup();
     }
+    for (const QString& pipe : m_pipes)
+        UnoConnection::removeStalePipe(pipe);
 }
 
 } // namespace quorvane

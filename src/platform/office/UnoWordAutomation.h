@@ -56,7 +56,8 @@ public:
     std::unique_ptr<UnoWriterApplication> retainedInstance(int index) const;
     int retainedInstanceCount() const { return int(m_retained.size()); }
 
-    // For tests: kills the process group of every office this object started that still runs.
+    // For tests: kills the process group of every office this object started that still runs, and
+    // removes the pipe files the killed offices leave behind.
     void killStartedOffices();
 
 private:
@@ -66,6 +67,7 @@ private:
     Options m_options;
     std::vector<std::unique_ptr<UnoWriterApplication>> m_retained;
     std::vector<std::shared_ptr<OfficeProcess>> m_started;
+    std::vector<QString> m_pipes;
 };
 
 } // namespace quorvane

@@ -198,8 +198,13 @@ void UnoWriterApplication::Session::closeUnshownDocuments() noexcept
 
 void UnoWriterApplication::Session::endOwnOffice() noexcept
 {
-    if (role != Role::Probe || joined || !process || disconnected)
+    if (role != Role::Probe || !process || disconnected)
         return;
+    if (joined) {
+        // Someone else's office: it only stops listening on the probe's pipe.
+        stopAccepting();
+        return;
+    }
     try {
         if (desktop.is())
             desktop->terminate();

@@ -56,7 +56,8 @@ public:
     void typeText(const QString& text) override;
     void setVisible(bool visible) override;
     // Probe: ends the office when the program started it (and kills its process group if it does not
-    // end in time); an office that took the start over is only disconnected from. Import instance:
+    // end in time); an office that took the start over only stops accepting on the probe's pipe and
+    // is disconnected from. Import instance:
     // closes the program's pipe and disconnects (it never ends the user's office). Every later
     // call fails.
     void quit() override;
