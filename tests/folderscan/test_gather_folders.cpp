@@ -32,7 +32,9 @@ QStringList gatherRelative(const Tree& tree, ScriptedDialogs& dialogs, const QSt
     const QString prefix = tree.root() + u'/';
     for (const QString& entry : folders) {
         EXPECT_TRUE(entry.startsWith(prefix) && entry.endsWith(u'/')) << entry.toStdString();
-        relative.append(entry.mid(prefix.size()).chopped(1));
+        QString rest = entry.mid(prefix.size());
+        rest.chop(1); // the start itself is "" (its trailing separator was all there was)
+        relative.append(rest);
     }
     return relative;
 }
