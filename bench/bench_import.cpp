@@ -12,6 +12,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
+#include "support/BenchServices.h"
 #include "wordimport/ImportRun.h"
 
 #include <QApplication>
@@ -26,35 +27,8 @@ using namespace quorvane;
 
 namespace {
 
-// Answers every box at once: Yes to questions, OK to the rest; counts error reports.
-class AnsweringDialogs : public Dialogs
-{
-public:
-    int errorReports = 0;
-    Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon) override
-    {
-        if (title == QLatin1String("Application Error")) {
-            ++errorReports;
-            std::fprintf(stderr, "report: %s\n", qPrintable(text));
-        }
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFiles(const QString&, const QStringList&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openFolder(const QString&) override { return true; }
-};
-
-class NoView : public ListViewPort
-{
-public:
-    void ensureVisible(int) override {}
-    void giveFocus() override {}
-    void setColumnWidthTwips(int, int) override {}
-};
-
 // The corpus's text files in the order "Add All" with "txt" lists them.
-QStringList textFiles(const QString& root, AnsweringDialogs& dialogs)
+QStringList textFiles(const QString& root, bench::AnsweringDialogs& dialogs)
 {
     QStringList folders{root + QLatin1Char('/')};
     GetSubDirectories2016(folders, true, dialogs);
@@ -68,13 +42,13 @@ QStringList textFiles(const QString& root, AnsweringDialogs& dialogs)
     return files;
 }
 
-double importSeconds(UnoWordAutomation& office, const QStringList& files, AnsweringDialogs& dialogs,
+double importSeconds(UnoWordAutomation& office, const QStringList& files, bench::AnsweringDialogs& dialogs,
                      SettingsStore& settings, int* paragraphs)
 {
     FileList list;
     list.model().addColumn(QStringLiteral("Text File(s)"));
     list.appendMany(files);
-    NoView view;
+    bench::NoView view;
     PointerState pointer;
     ProgressState progress;
     CommandContext context{list, view, pointer, progress, dialogs, settings, QString(), &office};
@@ -116,7 +90,7 @@ int main(int argc, char** argv)
     }
     const QString corpus = QString::fromLocal8Bit(argv[1]);
     const QString scratch = QString::fromLocal8Bit(argv[2]);
-    AnsweringDialogs dialogs;
+    bench::AnsweringDialogs dialogs;
     SettingsStore settings(scratch + QStringLiteral("/settings.ini"));
     const QStringList files = textFiles(corpus, dialogs);
 

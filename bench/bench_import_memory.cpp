@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/WordProcessor.h"
+#include "support/BenchServices.h"
 #include "wordimport/ImportRun.h"
 
 #include <QCoreApplication>
@@ -42,27 +43,6 @@ public:
         return std::make_unique<Sink>(typed);
     }
     QString runningInstanceName() override { return {}; }
-};
-
-class QuietDialogs : public Dialogs
-{
-public:
-    Answer messageBox(const QString&, const QString&, Buttons b, Icon) override
-    {
-        return b == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFiles(const QString&, const QStringList&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openFolder(const QString&) override { return true; }
-};
-
-class NoView : public ListViewPort
-{
-public:
-    void ensureVisible(int) override {}
-    void giveFocus() override {}
-    void setColumnWidthTwips(int, int) override {}
 };
 
 // A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
@@ -100,12 +80,12 @@ void writeText(const QString& path, qint64 bytes)
 std::pair<double, double> importOne(const QString& path, qint64* typed)
 {
     CountingOffice office;
-    QuietDialogs dialogs;
+    bench::AnsweringDialogs dialogs;
     SettingsStore settings(path + QStringLiteral(".ini"));
     FileList list;
     list.model().addColumn(QStringLiteral("Text File(s)"));
     list.append(path);
-    NoView view;
+    bench::NoView view;
     PointerState pointer;
     ProgressState progress;
     CommandContext context{list, view, pointer, progress, dialogs, settings, QString(), &office};

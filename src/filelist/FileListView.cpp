@@ -107,36 +107,31 @@ void FileListView::mouseReleaseEvent(QMouseEvent* event)
     Q_EMIT mouseReleased(event->button(), event->position().toPoint());
 }
 
-void FileListView::dragEnterEvent(QDragEnterEvent* event)
+bool FileListView::offerDrag(QDropEvent* event)
 {
     bool accept = false;
     Q_EMIT dragOver(event->mimeData(), &accept);
     if (accept)
         event->acceptProposedAction();
     else
-        event->ignore();
+        event->ignore(); // the pointer shows that the list refuses it
+    return accept;
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    offerDrag(event);
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    bool accept = false;
-    Q_EMIT dragOver(event->mimeData(), &accept);
-    if (accept)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    offerDrag(event);
 }
 
 void FileListView::dropEvent(QDropEvent* event)
 {
-    bool accept = false;
-    Q_EMIT dragOver(event->mimeData(), &accept);
-    if (!accept) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    Q_EMIT dropped(event->mimeData());
+    if (offerDrag(event))
+        Q_EMIT dropped(event->mimeData());
 }
 
 } // namespace quorvane

@@ -51,6 +51,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Asks the window's handler whether the list takes what is dragged over it; accepts or refuses.
+    bool offerDrag(QDropEvent* event);
+
     int m_listPointer = 0;
 };
 
