@@ -3,8 +3,11 @@
 // Times, in one run and on the same tree, the program's whole gather-list-filter pass (gathering the
 // folders, listing each one's files, the per-file filter, and appending the items to the list that
 // the main window's view shows) against `find DIR -type f`. Each is run several times, alternately,
-// after one warm-up run of each; the best time of each counts. Also shows the gathering alone and
-// how many insertions the view saw.
+// after one warm-up run of each; the best time of each counts. Also shows the pass in its parts, how
+// many insertions the view saw, the pass with every extended attribute read by its whole path (as
+// where the system cannot read them relative to a folder), and the floor: a walk that reads each
+// folder once and the stored attributes of each regular file once, which any pass honouring them
+// must do at least.
 // Prints "name: value" lines; the ratio of the pass against find comes last.
 //
 // Usage: bench_folder_scan TREE [RUNS]
@@ -17,6 +20,7 @@
 #include "folderscan/AddAllCommand.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
+#include "platform/DosAttributes.h"
 #include "platform/SettingsStore.h"
 
 #include <QAbstractItemModel>
@@ -26,7 +30,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +89,52 @@ int countFind(const QByteArray& tree)
         ::pclose(pipe);
     }
     return count;
+}
+
+// The least any pass that honours the Windows attributes kept in extended attributes can do: a
+// walk of the tree that reads each folder once, as find does, and asks for the stored attributes of
+// every regular file once, the way the pass does. Gives the seconds it took and counts the files.
+double timeFloorWalk(const QByteArray& tree, int* files)
+{
+    std::function<void(int, QByteArray&)> walk = [&](int folder, QByteArray& path) {
+        char buffer[32768];
+        for (;;) {
+            const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                    continue;
+                const qsizetype length = path.size();
+                path.append('/').append(name);
+                if (entry->d_type == DT_DIR) {
+                    const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                    if (inner >= 0) {
+                        walk(inner, path);
+                        ::close(inner);
+                    }
+                } else if (entry->d_type == DT_REG) {
+                    ++*files;
+                    quorvane::fs::storedDosAttributesAt(quorvane::fs::EntryAt{folder, name, path.constData()},
+                                                        0, false, nullptr);
+                }
+                path.truncate(length);
+            }
+        }
+    };
+    *files = 0;
+    QElapsedTimer timer;
+    timer.start();
+    const int top = ::open(tree.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
+        return -1;
+    QByteArray path = tree;
+    walk(top, path);
+    ::close(top);
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 double best(std::vector<double> values)
@@ -161,7 +213,9 @@ int main(int argc, char** argv)
 
     timeFind(nativeTree); // warm-up: the tree's folders in the caches for both
     addAll();
-    std::vector<double> findTimes, passTimes, gatherTimes, listFilterTimes, appendTimes;
+    std::vector<double> findTimes, passTimes, gatherTimes, listFilterTimes, appendTimes, floorTimes,
+        byPathTimes;
+    int floorFiles = 0;
     qsizetype folders = 0;
     int items = 0;
     int insertionsPerPass = 0;
@@ -175,6 +229,11 @@ int main(int argc, char** argv)
         listFilterTimes.push_back(parts.listFilter);
         appendTimes.push_back(parts.append);
         folders = parts.folders;
+        floorTimes.push_back(timeFloorWalk(nativeTree, &floorFiles));
+        // As on systems that cannot read extended attributes relative to a folder (before Linux 6.13).
+        quorvane::fs::setRelativeAttributeReads(false);
+        byPathTimes.push_back(addAll());
+        quorvane::fs::setRelativeAttributeReads(true);
     }
 
     std::printf("tree: %s\n", nativeTree.constData());
@@ -187,6 +246,10 @@ int main(int argc, char** argv)
     std::printf("part_gather_seconds: %.4f\n", best(gatherTimes));
     std::printf("part_list_filter_seconds: %.4f\n", best(listFilterTimes));
     std::printf("part_append_to_view_seconds: %.4f\n", best(appendTimes));
+    std::printf("floor_walk_files: %d\n", floorFiles);
+    std::printf("floor_walk_one_attribute_read_per_file_seconds: %.4f\n", best(floorTimes));
+    std::printf("floor_to_find_ratio: %.2f\n", best(floorTimes) / best(findTimes));
+    std::printf("add_all_attributes_read_by_path_seconds: %.4f\n", best(byPathTimes));
     std::printf("add_all_seconds: %.4f\n", best(passTimes));
     std::printf("add_all_to_find_ratio: %.2f\n", best(passTimes) / best(findTimes));
     return 0;

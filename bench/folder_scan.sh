@@ -6,6 +6,8 @@
 # Usage: bench/folder_scan.sh [BENCH_BINARY] [RUNS]
 #   BENCH_BINARY defaults to build-rel/bench/bench_folder_scan in the source tree.
 #   GEN_CORPUS may name the tree generator (default /work/shared/bench/gen_corpus.py).
+#   The tree is made in TMPDIR (default /tmp): the figures differ between a disk and tmpfs, so
+#   TMPDIR=/dev/shm gives the tmpfs ones.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-"$here/../build-rel/bench/bench_folder_scan"}

@@ -157,9 +157,9 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
     const fs::FolderInfo& info = *folders[at].info;
     const auto self =
         std::make_shared<const Ancestor>(Ancestor{info.device, info.inode, folders[at].ancestors});
-    QStringList names;
+    QList<fs::SubFolder> subFolders;
     try {
-        names = fs::subFolderNames(folder);
+        subFolders = fs::subFoldersWithLookups(folder);
     } catch (const Failure& failure) {
         if (isListingGone(failure)) {
             // The folder cannot be listed for lack of permission, or is gone: the first entry of
@@ -176,10 +176,12 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
     } catch (...) {
         return at + 1;
     }
-    for (const QString& name : names) {
+    for (fs::SubFolder& sub : subFolders) {
         m_yield();
-        if (passesNameFilter(name))
-            found.push_back({folder + name + u'/', self, std::nullopt, false});
+        // The lookup made alongside the listing answers the sub-folder's own directory and
+        // expandable tests when its turn comes.
+        if (passesNameFilter(sub.name))
+            found.push_back({folder + sub.name + u'/', self, std::move(sub.info), false});
     }
     return at + 1;
 }
@@ -270,25 +272,30 @@ void PendingItems::flush()
 void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
                      const std::function<void(std::exception_ptr)>& fileFailed)
 {
-    const QList<fs::FileEntry> entries = fs::findFileEntries(folder, pattern, fs::kHiddenAndSystem);
+    QList<fs::ScannedFile> files;
+    try {
+        files = fs::scanFiles(folder, pattern);
+    } catch (const Failure& failure) {
+        // Like the directory search: a folder that does not exist (or is not a folder) has no files.
+        if (failure.kind() != Failure::Kind::PathNotFound)
+            throw;
+    }
     // The names hold no separator, so collapsing the folder part alone gives the same paths.
     const QString prefix = CollapseBackslashes(folder + u'/');
-    // The entries were read relative to the folder; by its full path, a file whose path the system
+    // The files were read relative to the folder; by its full path, a file whose path the system
     // cannot take (PATH_MAX bytes or more, with its NUL) does not open.
     const qsizetype folderBytes = folder.toUtf8().size() + 1;
     const auto fitsThePathLimit = [&](const QString& name) {
         return folderBytes + 3 * name.size() < fs::kPathMax ||
                folderBytes + name.toUtf8().size() < fs::kPathMax;
     };
-    for (const fs::FileEntry& entry : entries) {
+    for (const fs::ScannedFile& file : files) {
         try {
-            if (!entry.isExistingFile || entry.name.startsWith(u'~') || !fitsThePathLimit(entry.name))
+            if (!file.isExistingFile || file.name.startsWith(u'~') || !fitsThePathLimit(file.name))
                 continue;
-            if (entry.attributes < 0)
-                throw Failure::fromErrno(ENOENT);
-            if (entry.attributes == kHiddenArchiveFile)
+            if (file.isHiddenArchive)
                 continue;
-            items.add(prefix + entry.name);
+            items.add(prefix + file.name);
         } catch (...) {
             fileFailed(std::current_exception());
         }

@@ -86,9 +86,9 @@ private:
 };
 
 // AddScannedFile(folder, name) for every name GetFilesInFolder(folder, pattern) gives, into `items`:
-// the same items in the same order, from one reading of the folder. A failure to list the folder
-// throws before anything is added. A failure of one file's tests goes to `fileFailed`, and the pass
-// goes on with the next name.
+// the same items in the same order, from one reading of the folder (see fs::scanFiles). A failure to
+// list the folder throws before anything is added. A failure of one file's tests goes to
+// `fileFailed`, and the pass goes on with the next name.
 void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
                      const std::function<void(std::exception_ptr)>& fileFailed);
 

@@ -2,10 +2,14 @@
 
 #include <QtEndian>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace quorvane::fs {
 
@@ -76,25 +80,76 @@ std::optional<int> fromBinaryRecord(QByteArrayView value, qsizetype afterText)
     }
 }
 
-// Reads one extended attribute of the entry itself; nothing when it is absent or unreadable.
-std::optional<QByteArray> readAttribute(const char* nativePath, const char* name)
+// getxattrat(2): reads an extended attribute of an entry named relative to an open folder. Linux
+// 6.13 and later; C libraries of that time do not yet declare it.
+#if defined(SYS_getxattrat)
+constexpr long kGetXattrAt = SYS_getxattrat;
+#elif defined(__x86_64__) || defined(__aarch64__)
+constexpr long kGetXattrAt = 464;
+#else
+constexpr long kGetXattrAt = -1;
+#endif
+
+struct XattrArgs // struct xattr_args
+{
+    quint64 value;
+    quint32 size;
+    quint32 flags;
+};
+
+// Whether getxattrat is worth asking: not where the system lacks it, nor when turned off.
+std::atomic<bool> g_relativeReads{kGetXattrAt >= 0};
+
+// Reads an extended attribute of the entry itself (a symbolic link is not followed) into the
+// buffer, like lgetxattr; -1 with errno on failure.
+ssize_t readXattr(const EntryAt& entry, const char* name, void* buffer, std::size_t size)
+{
+    if (entry.folder >= 0 && entry.name && g_relativeReads.load(std::memory_order_relaxed)) {
+        XattrArgs args{quint64(reinterpret_cast<quintptr>(buffer)), quint32(size), 0};
+        const long got =
+            ::syscall(kGetXattrAt, entry.folder, entry.name, AT_SYMLINK_NOFOLLOW, name, &args, sizeof args);
+        if (got >= 0)
+            return ssize_t(got);
+        if (errno != ENOSYS && errno != EPERM)
+            return -1;
+        // Not there, or refused by a sandbox: by the whole path from now on.
+        g_relativeReads.store(false, std::memory_order_relaxed);
+    }
+    return ::lgetxattr(entry.path, name, buffer, size);
+}
+
+// One extended attribute's value, parsed; error is 0 when it was read, else the errno of the read.
+struct ParsedRead
+{
+    std::optional<int> attributes;
+    int error = 0;
+};
+
+ParsedRead readParsed(const EntryAt& entry, const char* name, std::optional<int> (*parse)(QByteArrayView))
 {
     char buffer[256];
-    const ssize_t size = ::lgetxattr(nativePath, name, buffer, sizeof buffer);
+    const ssize_t size = readXattr(entry, name, buffer, sizeof buffer);
     if (size >= 0)
-        return QByteArray(buffer, qsizetype(size));
+        return {parse(QByteArrayView(buffer, qsizetype(size))), 0};
     if (errno != ERANGE)
-        return std::nullopt;
+        return {std::nullopt, errno};
     // A longer value than any writer produces today: ask for its size and read it whole.
-    const ssize_t needed = ::lgetxattr(nativePath, name, nullptr, 0);
+    const ssize_t needed = readXattr(entry, name, nullptr, 0);
     if (needed <= 0 || needed > 65536)
-        return std::nullopt;
+        return {};
     QByteArray value(qsizetype(needed), Qt::Uninitialized);
-    const ssize_t got = ::lgetxattr(nativePath, name, value.data(), size_t(value.size()));
+    const ssize_t got = readXattr(entry, name, value.data(), std::size_t(value.size()));
     if (got < 0)
-        return std::nullopt;
-    value.truncate(qsizetype(got));
-    return value;
+        return {};
+    return {parse(QByteArrayView(value.constData(), qsizetype(got))), 0};
+}
+
+// Whether a failed read still tells for certain that the entry has no such attribute to give. Not
+// a refusal (EACCES): it may be the folder that cannot be searched, so that the entry cannot be
+// reached at all, rather than the entry's contents that cannot be read.
+bool isCertainAbsence(int error)
+{
+    return error == 0 || error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 enum class FileSystemKind { Other, NtfsOrFuse, Smb };
@@ -174,23 +229,32 @@ std::optional<int> parseCifsDosAttrib(QByteArrayView value)
     return int(attrib & 0x7fffffff);
 }
 
+std::optional<int> storedDosAttributesAt(const EntryAt& entry, quint64 device, bool isLink, bool* uncertain)
+{
+    const auto read = [&](const char* name, std::optional<int> (*parse)(QByteArrayView)) {
+        const ParsedRead got = readParsed(entry, name, parse);
+        if (!isCertainAbsence(got.error) && uncertain)
+            *uncertain = true;
+        return got.attributes;
+    };
+    const FileSystemKind kind = fileSystemKind(entry.path, device, isLink);
+    if (kind == FileSystemKind::Smb)
+        return read(kCifsDosAttrib, parseCifsDosAttrib);
+    if (auto attrib = read(kSambaDosAttrib, parseSambaDosAttrib))
+        return attrib;
+    if (kind == FileSystemKind::NtfsOrFuse)
+        return read(kNtfsAttribBE, parseNtfsAttribBE);
+    return std::nullopt;
+}
+
 std::optional<int> storedDosAttributes(const char* nativePath, quint64 device, bool isLink)
 {
-    const FileSystemKind kind = fileSystemKind(nativePath, device, isLink);
-    if (kind == FileSystemKind::Smb) {
-        if (auto value = readAttribute(nativePath, kCifsDosAttrib))
-            return parseCifsDosAttrib(*value);
-        return std::nullopt;
-    }
-    if (auto value = readAttribute(nativePath, kSambaDosAttrib)) {
-        if (auto attrib = parseSambaDosAttrib(*value))
-            return attrib;
-    }
-    if (kind == FileSystemKind::NtfsOrFuse) {
-        if (auto value = readAttribute(nativePath, kNtfsAttribBE))
-            return parseNtfsAttribBE(*value);
-    }
-    return std::nullopt;
+    return storedDosAttributesAt(EntryAt{-1, nullptr, nativePath}, device, isLink, nullptr);
+}
+
+void setRelativeAttributeReads(bool enabled)
+{
+    g_relativeReads.store(enabled && kGetXattrAt >= 0, std::memory_order_relaxed);
 }
 
 } // namespace quorvane::fs

@@ -39,4 +39,25 @@ std::optional<int> parseCifsDosAttrib(QByteArrayView value);
 // or the file system keeps no such attributes.
 std::optional<int> storedDosAttributes(const char* nativePath, quint64 device, bool isLink);
 
+// An entry named relative to an open folder, with its whole path. Where the system can read an
+// entry's extended attributes relative to a folder (Linux 6.13 and later), only the folder and the
+// name are used, which spares the system walking the whole path for every file of a large folder;
+// elsewhere the whole path is read, as storedDosAttributes does.
+struct EntryAt
+{
+    int folder = -1;            // a descriptor of the folder that holds the entry
+    const char* name = nullptr; // the entry's name in that folder
+    const char* path = nullptr; // the entry's whole path
+};
+
+// What storedDosAttributes gives for the entry, read as EntryAt describes. *uncertain is set to
+// true (and nothing given) when a read failed for another reason than the entry carrying no such
+// attribute or its file system keeping none: the entry may have gone since its folder was listed, or
+// may not be reachable, so the caller looks it up in full.
+std::optional<int> storedDosAttributesAt(const EntryAt& entry, quint64 device, bool isLink, bool* uncertain);
+
+// Whether extended attributes are read relative to a folder where the system allows it (the
+// default). Turned off, every read goes by the whole path; tests and benchmarks compare the two.
+void setRelativeAttributeReads(bool enabled);
+
 } // namespace quorvane::fs

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Failure.h"
+#include "platform/MountNames.h"
 #include "platform/NameOrder.h"
 #include "platform/NativePath.h"
 #include "platform/TextDecoding.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,11 +28,12 @@ bool isHiddenName(const QString& name)
     return name.startsWith(u'.') && name != u"." && name != u"..";
 }
 
-// The attribute value of an entry whose own status (not following a link) is known.
-int attributesOf(const char* native, const QString& name, const struct stat& own, bool isFolder)
+// The attribute value of an entry whose own status (not following a link) is known, its stored
+// attributes read as storedDosAttributesAt reads them.
+int attributesAt(const EntryAt& at, bool hiddenName, const struct stat& own, bool isFolder, bool* uncertain)
 {
     const bool isLink = S_ISLNK(own.st_mode);
-    if (const auto stored = storedDosAttributes(native, quint64(own.st_dev), isLink)) {
+    if (const auto stored = storedDosAttributesAt(at, quint64(own.st_dev), isLink, uncertain)) {
         int value = *stored;
         value = isFolder ? (value | attr::Directory) : (value & ~attr::Directory);
         if (isLink)
@@ -38,13 +41,18 @@ int attributesOf(const char* native, const QString& name, const struct stat& own
         return value;
     }
     int value = isFolder ? attr::Directory : attr::Archive;
-    if (isHiddenName(name))
+    if (hiddenName)
         value |= attr::Hidden;
     if (!(own.st_mode & S_IWUSR))
         value |= attr::ReadOnly;
     if (isLink)
         value |= attr::ReparsePoint;
     return value;
+}
+
+int attributesOf(const char* native, const QString& name, const struct stat& own, bool isFolder)
+{
+    return attributesAt(EntryAt{-1, nullptr, native}, isHiddenName(name), own, isFolder, nullptr);
 }
 
 // The attribute value of the entry, or the errno of the failure.
@@ -167,12 +175,7 @@ FolderInfo folderInfo(const QString& path)
         throw Failure::fromErrno(errno);
     if (!S_ISDIR(st.st_mode))
         throw Failure::fromErrno(ENOTDIR);
-    FolderInfo info;
-    info.attributes = attributes(path);
-    info.isRoot = isRootPath(path);
-    info.device = quint64(st.st_dev);
-    info.inode = quint64(st.st_ino);
-    return info;
+    return FolderInfo{attributes(path), isRootPath(path), quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 QStringList subFolderNames(const QString& folder)
@@ -283,6 +286,223 @@ QList<FileEntry> findFileEntries(const QString& folder, const QString& pattern, 
     return entries;
 }
 
+namespace {
+
+// A folder opened for reading its entries, closed on every way out.
+class FolderReader
+{
+public:
+    explicit FolderReader(const char* native) : m_fd(::open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderReader()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    // The next entry other than "." and ".."; null at the end. Throws Failure when reading fails.
+    const dirent64* next()
+    {
+        for (;;) {
+            if (m_at >= m_size) {
+                const ssize_t got = ::getdents64(m_fd, m_buffer, sizeof m_buffer);
+                if (got < 0)
+                    throw Failure::fromErrno(errno);
+                if (got == 0)
+                    return nullptr;
+                m_size = got;
+                m_at = 0;
+            }
+            const auto* entry = reinterpret_cast<const dirent64*>(m_buffer + m_at);
+            m_at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            return entry;
+        }
+    }
+
+private:
+    int m_fd;
+    ssize_t m_size = 0;
+    ssize_t m_at = 0;
+    alignas(dirent64) char m_buffer[32768];
+};
+
+// An entry's own status, and where a symbolic link leads.
+struct EntryStatus
+{
+    bool asked = false;   // the system was asked
+    bool read = false;    // its own status could be read
+    bool reached = false; // what it leads to (itself, unless a link) could be read
+    struct stat own;
+    struct stat target;
+
+    bool isFolder() const { return reached && S_ISDIR(target.st_mode); }
+};
+
+EntryStatus statusOf(int folder, const char* name)
+{
+    EntryStatus status;
+    status.asked = true;
+    status.read = ::fstatat(folder, name, &status.own, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!status.read)
+        return status;
+    if (S_ISLNK(status.own.st_mode)) {
+        status.reached = ::fstatat(folder, name, &status.target, 0) == 0;
+    } else {
+        status.target = status.own;
+        status.reached = true;
+    }
+    return status;
+}
+
+// An entry's name as text. File names are UTF-8 here, as QFile::decodeName takes them; decoding them
+// as such directly spares its general converter, which costs more than the rest of a name's handling.
+QString nameOf(const char* raw)
+{
+    return QString::fromUtf8(raw, qsizetype(std::strlen(raw)));
+}
+
+// A type that the listing may not tell truly: the entry is looked up.
+bool needsLookup(unsigned char type)
+{
+    return type == DT_LNK || type == DT_UNKNOWN;
+}
+
+bool isSpecialFileType(unsigned char type)
+{
+    return type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
+}
+
+// The folder's path, a separator, then one entry's name in turn.
+class EntryPaths
+{
+public:
+    explicit EntryPaths(const QByteArray& folder)
+        : m_path(folder.endsWith('/') ? folder : folder + '/'), m_folderLength(m_path.size())
+    {
+    }
+    const char* of(const char* name)
+    {
+        m_path.truncate(m_folderLength);
+        m_path.append(name);
+        return m_path.constData();
+    }
+    qsizetype size() const { return m_path.size(); }
+
+private:
+    QByteArray m_path;
+    qsizetype m_folderLength;
+};
+
+} // namespace
+
+QList<SubFolder> subFoldersWithLookups(const QString& folder)
+{
+    QByteArray native;
+    if (!toNativePath(folder, &native))
+        throw Failure::fromErrno(ENOENT);
+    FolderReader reader(native.constData());
+    if (!reader.isOpen())
+        throw Failure::fromErrno(errno);
+    EntryPaths paths(native);
+    QList<SubFolder> subFolders;
+    while (const dirent64* entry = reader.next()) {
+        const char* raw = entry->d_name;
+        const unsigned char type = entry->d_type;
+        EntryStatus status;
+        if (needsLookup(type))
+            status = statusOf(reader.fd(), raw);
+        if (type != DT_DIR && !status.isFolder())
+            continue;
+        SubFolder found{nameOf(raw), std::nullopt};
+        const char* path = paths.of(raw);
+        if (paths.size() < kPathMax && isUtf8(raw)) {
+            if (!status.asked)
+                status = statusOf(reader.fd(), raw);
+            if (status.isFolder()) {
+                bool uncertain = false;
+                const int value = attributesAt(EntryAt{reader.fd(), raw, path}, raw[0] == '.', status.own,
+                                               true, &uncertain);
+                if (!uncertain)
+                    found.info = FolderInfo{value, false, quint64(status.target.st_dev),
+                                            quint64(status.target.st_ino)};
+            }
+        }
+        subFolders.append(std::move(found));
+    }
+    std::sort(subFolders.begin(), subFolders.end(),
+              [](const SubFolder& a, const SubFolder& b) { return ntfsNameLess(a.name, b.name); });
+    return subFolders;
+}
+
+QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern)
+{
+    QByteArray native;
+    if (!toNativePath(folder, &native))
+        throw Failure::fromErrno(ENOENT);
+    FolderReader reader(native.constData());
+    if (!reader.isOpen())
+        throw Failure::fromErrno(errno);
+    struct stat self;
+    if (::fstat(reader.fd(), &self) != 0)
+        throw Failure::fromErrno(errno);
+    // The device the folder's own entries are on: its file system's kind tells which stored
+    // attributes to read.
+    const quint64 device = quint64(self.st_dev);
+    const std::shared_ptr<const MountNames> mounts = MountNames::current();
+    EntryPaths paths(native);
+
+    QList<ScannedFile> files;
+    const auto visit = [&](const char* raw, unsigned char type) {
+        if (type == DT_DIR)
+            return;
+        ScannedFile file{nameOf(raw), false, false};
+        if (!wildcardMatch(pattern, file.name))
+            return;
+        const bool hiddenName = raw[0] == '.';
+        const bool trustType = !needsLookup(type) && !hiddenName && !mounts->mayBeMountPoint(raw);
+        if (trustType && type == DT_REG) {
+            bool uncertain = false;
+            const auto stored =
+                storedDosAttributesAt(EntryAt{reader.fd(), raw, paths.of(raw)}, device, false, &uncertain);
+            if (!uncertain) {
+                file.isExistingFile = isUtf8(raw);
+                file.isHiddenArchive = stored && (*stored & ~attr::Directory) == attr::Hidden + attr::Archive;
+                files.append(std::move(file));
+                return;
+            }
+        } else if (trustType && isSpecialFileType(type)) {
+            files.append(std::move(file)); // never opens as a regular file
+            return;
+        }
+        // Looked up in full.
+        const EntryStatus status = statusOf(reader.fd(), raw);
+        if (!status.read) {
+            files.append(std::move(file)); // gone since it was listed: it fails every test
+            return;
+        }
+        if (status.isFolder())
+            return;
+        const bool isRegular = status.reached && S_ISREG(status.target.st_mode);
+        const int value =
+            attributesAt(EntryAt{reader.fd(), raw, paths.of(raw)}, hiddenName, status.own, false, nullptr);
+        file.isExistingFile = isRegular && isUtf8(raw);
+        file.isHiddenArchive = value == attr::Hidden + attr::Archive;
+        files.append(std::move(file));
+    };
+    while (const dirent64* entry = reader.next())
+        visit(entry->d_name, entry->d_type);
+    std::sort(files.begin(), files.end(),
+              [](const ScannedFile& a, const ScannedFile& b) { return ntfsNameLess(a.name, b.name); });
+    return files;
+}
+
 bool isExistingFile(const QString& path)
 {
     QByteArray native;
@@ -296,8 +516,17 @@ bool isExistingFile(const QString& path)
 
 bool isDirectory(const QString& path)
 {
-    int value = 0;
-    return tryAttributes(path, &value) && (value & attr::Directory);
+    // The directory flag of the attribute value agrees with what the entry is, whatever the file
+    // system keeps: no need to read the stored attributes.
+    QByteArray native;
+    if (!toNativePath(withoutTrailingSeparators(path), &native))
+        return false;
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode);
 }
 
 bool fileExists(const QString& path)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace quorvane::fs {
 
@@ -88,13 +89,52 @@ struct FileEntry
 // A name that is not valid UTF-8 is listed with isExistingFile false, as the open test would give.
 QList<FileEntry> findFileEntries(const QString& folder, const QString& pattern, int attributeMask);
 
+// What the folder scan asks of a file of a folder: the open test, and whether its attribute value is
+// exactly hidden + archive (34), the one value the scan's file filter leaves out.
+struct ScannedFile
+{
+    QString name;
+    bool isExistingFile = false;  // the open test's result for the folder + name
+    bool isHiddenArchive = false; // its attribute value is exactly 34
+};
+
+// A sub-folder of a folder, with its folder lookup when it could be made while the folder was listed.
+struct SubFolder
+{
+    QString name;
+    // What folderInfo(folder + name) gives, read relative to the listed folder; nothing when the name
+    // is not valid UTF-8, the whole path would be too long for the system (PATH_MAX bytes or more), or
+    // the lookup failed: the caller then asks by the path, and gets that path's answer.
+    std::optional<FolderInfo> info;
+};
+
+// The names subFolderNames gives, in the same order and failing the same way, each with its folder
+// lookup made alongside: one system call or two per sub-folder instead of the five that folderInfo
+// makes on the whole path.
+QList<SubFolder> subFoldersWithLookups(const QString& folder);
+
+// The wildcard search of findFileEntries(folder, pattern, kHiddenAndSystem) in the form the folder
+// scan asks for: the same names in the same order, each with its open test and its attribute test,
+// read relative to the folder.
+//
+// Where the listing tells that an entry is a regular file, the file is not looked up: its open test
+// passes, and its attribute value can only be 34 when the file system keeps that value for it (a
+// derived value is 34 only for a name that begins with "."), so one read of its stored attributes
+// answers. Names that begin with ".", symbolic links, entries of unknown type and entries that may
+// be mount points (by name, see MountNames) are looked up in full.
+//
+// A folder that does not exist (or is not a folder) throws a PathNotFound failure; any other failure
+// to open or read it throws Failure.
+QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern);
+
 // The open test: true only for a path that names a regular file, following symbolic links. Like an
 // open for attribute access only, it needs no read permission on the file itself (the folders on
 // the way must be searchable). Folders, FIFOs, sockets, devices, dangling links, missing and empty
 // paths give false. Nothing is opened, so a FIFO cannot block. Never throws.
 bool isExistingFile(const QString& path);
 
-// True when the path's attributes hold the directory flag (16); false on any failure. Never throws.
+// True when the path's attributes hold the directory flag (16): the path names a folder, or a symbolic
+// link that leads to one (trailing separators ignored); false on any failure. Never throws.
 bool isDirectory(const QString& path);
 
 // True when a last-modified date can be read for the path (it exists, following symbolic links);

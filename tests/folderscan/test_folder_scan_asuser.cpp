@@ -117,6 +117,29 @@ TEST_F(AsUser, FilesOfReadableFoldersAreAddedAndThoseBehindDeniedOnesAreNot)
     setMode(tree.at("open/deeper-denied"), 0755);
 }
 
+TEST_F(AsUser, FilesOfAFolderThatCanBeListedButNotSearchedAreNotAdded)
+{
+    // The listing tells their names and that they are regular files; none of them can be reached.
+    Tree tree;
+    tree.file("top.txt");
+    tree.file("read-only/a.txt");
+    tree.file("read-only/.dot.txt");
+    makeLink(tree.at("top.txt"), tree.at("read-only/link.txt"));
+    setMode(tree.at("read-only"), 0444);
+
+    TestWindow w;
+    Form1& form = w.load();
+    addAll(w, form, "*", tree.root());
+    EXPECT_EQ(form.fileList().texts(), filesUnder(tree, {"top.txt"}));
+    EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
+
+    // The same folder chosen itself: listed, nothing added.
+    addAll(w, form, "*", tree.at("read-only"));
+    EXPECT_EQ(form.fileList().texts(), filesUnder(tree, {"top.txt"}));
+    EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
+    setMode(tree.at("read-only"), 0755);
+}
+
 TEST_F(AsUser, RefusedSettingsWritesAreReportedAndTheScanStillRuns)
 {
     Tree tree;

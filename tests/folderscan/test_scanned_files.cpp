@@ -5,6 +5,7 @@
 
 #include "filelist/FileList.h"
 #include "folderscan/AddFolder.h"
+#include "platform/DosAttributes.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
 
@@ -172,6 +173,26 @@ TEST(ScannedFiles, BatchFormAddsWhatTheSingleFormAddsInTheSameOrder)
             }
             EXPECT_EQ(itemsOf(batch), itemsOf(one));
         }
+}
+
+TEST(ScannedFiles, BatchFormKeepsWhatTheFilterKeepsWhetherAttributesAreReadByFolderOrByPath)
+{
+    // Regular files are not looked up in the batch form: only their stored attributes are read, by
+    // the folder where the system allows it and by the whole path where it does not.
+    MixedFolder f;
+    for (const bool byFolder : {true, false}) {
+        SCOPED_TRACE(byFolder ? "by folder" : "by path");
+        fs::setRelativeAttributeReads(byFolder);
+        FileList batch;
+        {
+            PendingItems items(batch);
+            AddScannedFiles(items, f.tree.root(), "*.*", [](std::exception_ptr) { ADD_FAILURE(); });
+        }
+        // Hidden + archive kept by Samba and dot-files (derived 34) left out, a link to a file kept,
+        // FIFOs, sockets and links to nothing never listed.
+        EXPECT_EQ(itemsOf(batch), prefixed(f.tree.root() + u'/', f.kept()));
+    }
+    fs::setRelativeAttributeReads(true);
 }
 
 TEST(ScannedFiles, PendingItemsReachTheViewAsOneInsertionPerBatch)

@@ -5,14 +5,21 @@
 #include "platform/DosAttributes.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/MountNames.h"
 #include "platform/NameOrder.h"
 #include "platform/Wildcard.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 
 using namespace quorvane;
 using namespace quorvane::testing;
@@ -510,6 +517,278 @@ TEST_F(FileSystemTest, OpenTestIsTrueOnlyForRegularFiles)
         EXPECT_EQ(fs::isExistingFile(c.path), c.existingFile);
         EXPECT_EQ(fs::fileExists(c.path), c.exists);
     }
+}
+
+// Attribute reads go by the whole path while one of these lives, as they do where the system
+// cannot read them relative to a folder.
+class AttributeReadsByPath
+{
+public:
+    AttributeReadsByPath() { fs::setRelativeAttributeReads(false); }
+    ~AttributeReadsByPath() { fs::setRelativeAttributeReads(true); }
+};
+
+// A folder holding an entry of every kind the scan's file tests tell apart, with the Windows
+// attributes Samba keeps where the file system can hold them.
+void fillWithEveryKindOfEntry(const std::function<QString(const QString&)>& at, bool userAttributes)
+{
+    for (const char* name : {"plain.txt", "A.TXT", "noext", ".dot.txt", "~lock.txt"})
+        writeBytes(at(QString::fromUtf8(name)), "x");
+    writeBytes(at(".dot-read-only.txt"), "x");
+    setMode(at(".dot-read-only.txt"), 0444); // 35: kept
+    writeBytes(at("read-only.txt"), "x");
+    setMode(at("read-only.txt"), 0444);
+    makeFolder(at("folder.txt"));
+    makeLink(at("folder.txt"), at("link-to-folder.txt"));
+    makeLink(at("plain.txt"), at("link-to-file.txt"));
+    makeLink(at("gone"), at("dangling.txt"));
+    makeFifo(at("fifo.txt"));
+    makeSocket(at("sock.txt"));
+    makeLink(at("fifo.txt"), at("link-to-fifo.txt"));
+    if (!userAttributes)
+        return;
+    const struct
+    {
+        const char* name;
+        QByteArray value;
+    } stored[] = {
+        {"hidden-archive.txt", QByteArray("0x22", 5)},
+        {"hidden-archive-record.txt", QByteArray("\0\0\4\0\4\0\0\0\1\0\0\0\x22\0\0\0", 16)},
+        {"hidden-archive-claims-folder.txt", QByteArray("0x32", 5)}, // 34 once the folder flag goes
+        {"hidden-only.txt", QByteArray("0x2", 4)},
+        {"hidden-archive-read-only.txt", QByteArray("0x23", 5)},
+        {".dot-stored-plain.txt", QByteArray("0x20", 5)},
+        {".dot-stored-garbage.txt", QByteArray("zzz")}, // ignored: derived, 34
+        {"garbage.txt", QByteArray("zzz")},
+        // Longer than any writer makes: read whole all the same.
+        {"long-value.txt", QByteArray("0x22") + QByteArray(1, '\0') + QByteArray(400, 'x')},
+    };
+    for (const auto& c : stored) {
+        writeBytes(at(QString::fromUtf8(c.name)), "x");
+        EXPECT_TRUE(setAttribute(at(QString::fromUtf8(c.name)), fs::kSambaDosAttrib, c.value));
+    }
+    makeLink(at("hidden-archive.txt"), at("link-to-hidden-archive.txt")); // the link's own: 1056
+}
+
+TEST_F(FileSystemTest, FileScanAgreesWithTheEntryListingWhetherAttributesAreReadByFolderOrByPath)
+{
+    writeBytes(at("probe"), "x");
+    const bool userAttributes = setAttribute(at("probe"), "user.quorvane-probe", "1");
+    fillWithEveryKindOfEntry([&](const QString& name) { return at(name); }, userAttributes);
+    const QByteArray native = QFile::encodeName(m_dir.path());
+    const RemoveByBytes cleanup({native + "/bad\376.txt"});
+    ASSERT_EQ(::close(::open((native + "/bad\376.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+
+    for (const bool byPath : {false, true}) {
+        std::optional<AttributeReadsByPath> mode;
+        if (byPath)
+            mode.emplace();
+        for (const QString& folder : {m_dir.path(), m_dir.path() + u'/'})
+            for (const char* pattern : {"*.*", "*.txt", "*.TXT", "?ock.txt", "link*", "noext"}) {
+                SCOPED_TRACE(std::string(pattern) + (byPath ? " by path" : " by folder"));
+                const QList<fs::ScannedFile> scanned = fs::scanFiles(folder, pattern);
+                const QList<fs::FileEntry> entries =
+                    fs::findFileEntries(folder, pattern, fs::kHiddenAndSystem);
+                ASSERT_EQ(scanned.size(), entries.size());
+                for (qsizetype i = 0; i < entries.size(); ++i) {
+                    SCOPED_TRACE(entries[i].name.toStdString());
+                    EXPECT_EQ(scanned[i].name, entries[i].name);
+                    EXPECT_EQ(scanned[i].isExistingFile, entries[i].isExistingFile);
+                    EXPECT_EQ(scanned[i].isHiddenArchive, entries[i].attributes == 34);
+                }
+            }
+    }
+
+    // What the filter keeps of it: regular files and links to them, not hidden + archive (34).
+    QStringList kept;
+    for (const fs::ScannedFile& file : fs::scanFiles(m_dir.path(), "*.*"))
+        if (file.isExistingFile && !file.isHiddenArchive)
+            kept.append(file.name);
+    QStringList expected = {"plain.txt",          "A.TXT",         "noext", "~lock.txt",
+                            ".dot-read-only.txt", "read-only.txt", "probe", "link-to-file.txt"};
+    if (userAttributes)
+        expected << "hidden-only.txt"
+                 << "hidden-archive-read-only.txt"
+                 << ".dot-stored-plain.txt"
+                 << "garbage.txt"
+                 << "link-to-hidden-archive.txt";
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
+    EXPECT_EQ(kept, expected);
+}
+
+TEST_F(FileSystemTest, FileScanFailsLikeTheSearchOnlyWhereTheFolderCannotBeRead)
+{
+    writeBytes(at("file"), "x");
+    makeLink(QStringLiteral("loop"), at("loop"));
+    EXPECT_EQ(kindOfFailure([&] { fs::scanFiles(at("missing"), "*.*"); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { fs::scanFiles(at("file"), "*.*"); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { fs::scanFiles(QString(), "*.*"); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { fs::scanFiles(at("loop"), "*.*"); }), Failure::Kind::Other);
+    EXPECT_EQ(fs::scanFiles(m_dir.path(), "*.none").size(), 0);
+}
+
+TEST_F(FileSystemTest, SubFolderLookupsMadeWhileListingGiveWhatLookupsByPathGive)
+{
+    writeBytes(at("probe"), "x");
+    const bool userAttributes = setAttribute(at("probe"), "user.quorvane-probe", "1");
+    for (const char* name : {"plain", ".hidden", "frozen", "B", "a"})
+        makeFolder(at(QString::fromUtf8(name)));
+    setMode(at("frozen"), 0555);
+    makeLink(at("plain"), at("link-to-folder"));
+    makeLink(QStringLiteral("."), at("self"));
+    makeLink(at("probe"), at("link-to-file"));
+    makeLink(at("gone"), at("dangling"));
+    makeFifo(at("fifo"));
+    if (userAttributes) {
+        for (const auto& [name, value] : {std::pair{"hidden-system-22", "0x16"},
+                                          {"junction-1046", "0x416"},
+                                          {"hidden-18", "0x12"},
+                                          {"garbage", "zzz"}}) {
+            makeFolder(at(QString::fromUtf8(name)));
+            ASSERT_TRUE(setAttribute(at(QString::fromUtf8(name)), fs::kSambaDosAttrib,
+                                     QByteArray(value, qsizetype(std::strlen(value)) + 1)));
+        }
+    }
+    const QByteArray native = QFile::encodeName(m_dir.path());
+    const RemoveByBytes cleanup({native + "/bad\377dir"});
+    ASSERT_EQ(::mkdir((native + "/bad\377dir").constData(), 0755), 0);
+
+    for (const bool byPath : {false, true}) {
+        SCOPED_TRACE(byPath ? "by path" : "by folder");
+        std::optional<AttributeReadsByPath> mode;
+        if (byPath)
+            mode.emplace();
+        const QList<fs::SubFolder> found = fs::subFoldersWithLookups(m_dir.path() + u'/');
+        const QStringList names = fs::subFolderNames(m_dir.path());
+        ASSERT_EQ(found.size(), names.size());
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            SCOPED_TRACE(found[i].name.toStdString());
+            EXPECT_EQ(found[i].name, names[i]);
+            if (found[i].name.contains(QChar(0xFFFD))) {
+                EXPECT_FALSE(found[i].info.has_value()); // the name cannot be given back
+                continue;
+            }
+            ASSERT_TRUE(found[i].info.has_value());
+            const fs::FolderInfo byPathInfo = fs::folderInfo(at(found[i].name));
+            EXPECT_EQ(found[i].info->attributes, byPathInfo.attributes);
+            EXPECT_EQ(found[i].info->isRoot, byPathInfo.isRoot);
+            EXPECT_EQ(found[i].info->device, byPathInfo.device);
+            EXPECT_EQ(found[i].info->inode, byPathInfo.inode);
+        }
+    }
+    setMode(at("frozen"), 0755);
+    EXPECT_EQ(kindOfFailure([&] { fs::subFoldersWithLookups(at("missing")); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { fs::subFoldersWithLookups(at("probe")); }), Failure::Kind::PathNotFound);
+}
+
+TEST_F(FileSystemTest, StoredAttributesReadRelativeToAFolderTellAnEntryThatIsGone)
+{
+    requireUserAttributes();
+    writeBytes(at("plain.txt"), "x");
+    writeBytes(at("stored.txt"), "x");
+    ASSERT_TRUE(setAttribute(at("stored.txt"), fs::kSambaDosAttrib, QByteArray("0x22", 5)));
+    const int folder = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    struct stat self;
+    ASSERT_EQ(::fstat(folder, &self), 0);
+    for (const bool byPath : {false, true}) {
+        SCOPED_TRACE(byPath ? "by path" : "by folder");
+        std::optional<AttributeReadsByPath> mode;
+        if (byPath)
+            mode.emplace();
+        const auto read = [&](const char* name, bool* uncertain) {
+            const QByteArray path = QFile::encodeName(at(QString::fromUtf8(name)));
+            return fs::storedDosAttributesAt(fs::EntryAt{folder, name, path.constData()},
+                                             quint64(self.st_dev), false, uncertain);
+        };
+        bool uncertain = false;
+        EXPECT_EQ(read("stored.txt", &uncertain), 34);
+        EXPECT_EQ(read("plain.txt", &uncertain), std::nullopt);
+        EXPECT_FALSE(uncertain);
+        EXPECT_EQ(read("gone.txt", &uncertain), std::nullopt);
+        EXPECT_TRUE(uncertain);
+    }
+    ::close(folder);
+}
+
+TEST(MountNames, AreTheLastNamesOfTheMountPointsInTheTable)
+{
+    const QByteArray table = "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+                             "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                             "40 28 0:40 / /mnt/with\\040space rw - tmpfs tmpfs rw\n"
+                             "41 28 0:41 /file /srv/data/bound.txt rw - ext4 /dev/vdb rw\n"
+                             "42 28 0:42 / /mnt/back\\134slash rw - tmpfs tmpfs rw\n"
+                             "43 28 0:43 / /mnt/new\\012line rw - tmpfs tmpfs rw";
+    const fs::MountNames names = fs::MountNames::fromMountInfo(table);
+    for (const char* name : {"proc", "with space", "bound.txt", "back\\slash", "new\nline"})
+        EXPECT_TRUE(names.mayBeMountPoint(name)) << name;
+    for (const char* name : {"", "mnt", "srv", "data", "with\\040space", "vda", "ext4", "plain.txt"})
+        EXPECT_FALSE(names.mayBeMountPoint(name)) << name;
+
+    // A table that cannot be read: any name may be one.
+    EXPECT_TRUE(fs::MountNames::unknown().mayBeMountPoint("plain.txt"));
+    // This process's own table holds its root, whose last name is empty, and whatever else.
+    EXPECT_FALSE(fs::MountNames::current()->mayBeMountPoint(""));
+}
+
+// In a child process with a mount namespace of its own (so that nothing shows outside the test):
+// a FIFO bound over a regular file, and a file that keeps hidden + archive bound over a plain one.
+// The listing tells both as the regular files beneath; the scan must look them up in full. The exit
+// status tells what failed (0: nothing; 77: mounts are not allowed here).
+int scanOverMountedFiles(const QString& folder)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return 77;
+    const auto isListed = [&](const QString& name) {
+        for (const fs::ScannedFile& file : fs::scanFiles(folder, "*.*"))
+            if (file.name == name)
+                return file.isExistingFile && !file.isHiddenArchive;
+        return false;
+    };
+    // The mount table is read before the mounts, and must be read again after them.
+    if (!isListed("over-fifo.txt") || !isListed("over-stored.txt"))
+        return 1;
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    if (::mount((base + "fifo").constData(), (base + "over-fifo.txt").constData(), nullptr, MS_BIND,
+                nullptr) != 0)
+        return 77;
+    if (::mount((base + "sub/stored.txt").constData(), (base + "over-stored.txt").constData(), nullptr,
+                MS_BIND, nullptr) != 0)
+        return 77;
+    int failed = 0;
+    if (isListed("over-fifo.txt"))
+        failed |= 2;
+    if (isListed("over-stored.txt"))
+        failed |= 4;
+    if (!isListed("plain.txt"))
+        failed |= 8;
+    return failed;
+}
+
+TEST_F(FileSystemTest, AFileWithAnotherMountedOverItIsLookedUpInFull)
+{
+    requireUserAttributes();
+    writeBytes(at("plain.txt"), "x");
+    writeBytes(at("over-fifo.txt"), "x");
+    writeBytes(at("over-stored.txt"), "x");
+    makeFifo(at("fifo"));
+    makeFolder(at("sub"));
+    writeBytes(at("sub/stored.txt"), "x");
+    ASSERT_TRUE(setAttribute(at("sub/stored.txt"), fs::kSambaDosAttrib, QByteArray("0x22", 5)));
+    fs::scanFiles(m_dir.path(), "*.*"); // the parent has read the mount table already
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(scanOverMountedFiles(m_dir.path()));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "mounts are not allowed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: listed wrongly before the mounts; 2: the FIFO was listed; "
+                                         "4: the hidden + archive file was listed; 8: the plain file was not";
 }
 
 } // namespace
