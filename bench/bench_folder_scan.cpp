@@ -190,16 +190,18 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         QStringList folders = {tree + u'/'};
-        quorvane::GetSubDirectories2016(folders, true, answers);
+        quorvane::ListedFolders listed;
+        quorvane::GetSubDirectories2016(folders, true, answers, &listed);
         parts.gather = double(timer.nsecsElapsed()) / 1e9;
         parts.folders = folders.size();
         quorvane::FileList detached;
         {
             quorvane::PendingItems items(detached);
             timer.start();
-            for (const QString& folder : folders)
-                quorvane::AddScannedFiles(items, folder.chopped(1), QStringLiteral("*.*"),
-                                          [](std::exception_ptr) {});
+            for (qsizetype i = 0; i < folders.size(); ++i)
+                quorvane::AddScannedFiles(
+                    items, folders[i].chopped(1), QStringLiteral("*.*"), [](std::exception_ptr) {},
+                    listed.at(i, folders[i]));
             parts.listFilter = double(timer.nsecsElapsed()) / 1e9;
         }
         list.clear();

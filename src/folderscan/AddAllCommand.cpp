@@ -50,7 +50,9 @@ void PushButton4_Click(CommandContext& context)
     guard.step(112, [&] { context.pointer.setValue(PointerState::Busy); });
     QStringList folders;
     guard.step(114, [&] { folders = {chosen + u'/'}; });
-    guard.step(116, [&] { GetSubDirectories2016(folders, true, context.dialogs); });
+    // What the gathering read of each folder serves the file listing while the folder is unchanged.
+    ListedFolders listed;
+    guard.step(116, [&] { GetSubDirectories2016(folders, true, context.dialogs, &listed); });
 
     // Every file found is appended in one batch at the end of the pass; before an error report the
     // list is brought up to date, so that it shows what was found until then.
@@ -63,12 +65,13 @@ void PushButton4_Click(CommandContext& context)
         });
     };
     guard.step(118, [] {});
-    for (const QString& entry : folders) {
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString& entry = folders[i];
         QString folder;
         guard.step(120, [&] { folder = entry.chopped(1); });
         guard.step(122, [&] {
             try {
-                AddScannedFiles(items, folder, pattern, reportFileFailure);
+                AddScannedFiles(items, folder, pattern, reportFileFailure, listed.at(i, entry));
             } catch (...) {
                 items.flush();
                 throw;

@@ -40,6 +40,7 @@ struct FolderEntry
     // up, and the answers do not change in between.
     std::optional<fs::FolderInfo> info;
     bool lookupFailed = false; // its lookup failed and was reported: it is not expanded, nor asked again
+    fs::FolderNames read;      // what its listing read, when that is to be kept
 };
 using FolderEntries = std::vector<FolderEntry>;
 
@@ -70,7 +71,7 @@ bool isListingGone(const Failure& failure)
 class Gatherer
 {
 public:
-    explicit Gatherer(Dialogs& dialogs) : m_dialogs(dialogs) {}
+    Gatherer(Dialogs& dialogs, bool keep) : m_dialogs(dialogs), m_keep(keep) {}
 
     void gather(FolderEntries& folders, bool recurse);
 
@@ -80,6 +81,7 @@ private:
     std::size_t expand(FolderEntries& folders, std::size_t at, FolderEntries& found);
 
     Dialogs& m_dialogs;
+    bool m_keep;
     YieldPoint m_yield;
 };
 
@@ -159,7 +161,7 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
         std::make_shared<const Ancestor>(Ancestor{info.device, info.inode, folders[at].ancestors});
     QList<fs::SubFolder> subFolders;
     try {
-        subFolders = fs::subFoldersWithLookups(folder);
+        subFolders = fs::subFoldersWithLookups(folder, m_keep ? &folders[at].read : nullptr);
     } catch (const Failure& failure) {
         if (isListingGone(failure)) {
             // The folder cannot be listed for lack of permission, or is gone: the first entry of
@@ -181,24 +183,27 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
         // The lookup made alongside the listing answers the sub-folder's own directory and
         // expandable tests when its turn comes.
         if (passesNameFilter(sub.name))
-            found.push_back({folder + sub.name + u'/', self, std::move(sub.info), false});
+            found.push_back({folder + sub.name + u'/', self, std::move(sub.info), false, {}});
     }
     return at + 1;
 }
 
 } // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs)
+void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs, ListedFolders* listed)
 {
     FolderEntries entries;
     entries.reserve(std::size_t(folders.size()));
     for (const QString& path : folders)
-        entries.push_back({path, nullptr, std::nullopt, false});
-    Gatherer(dialogs).gather(entries, recurse);
+        entries.push_back({path, nullptr, std::nullopt, false, {}});
+    Gatherer(dialogs, listed != nullptr).gather(entries, recurse);
     QStringList result;
     result.reserve(qsizetype(entries.size()));
-    for (FolderEntry& entry : entries)
+    for (FolderEntry& entry : entries) {
+        if (listed)
+            listed->append(entry.path, std::move(entry.read));
         result.append(std::move(entry.path));
+    }
     folders = std::move(result);
 }
 
@@ -269,12 +274,27 @@ void PendingItems::flush()
     m_pending.clear();
 }
 
+void ListedFolders::append(const QString& folderEntry, fs::FolderNames read)
+{
+    m_entries.append(folderEntry);
+    m_read.push_back(std::move(read));
+}
+
+const fs::FolderNames* ListedFolders::at(qsizetype index, const QString& folderEntry) const
+{
+    if (index < 0 || index >= m_entries.size() || m_entries[index] != folderEntry ||
+        !m_read[std::size_t(index)].kept)
+        return nullptr;
+    return &m_read[std::size_t(index)];
+}
+
 void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
-                     const std::function<void(std::exception_ptr)>& fileFailed)
+                     const std::function<void(std::exception_ptr)>& fileFailed,
+                     const fs::FolderNames* earlier)
 {
     QList<fs::ScannedFile> files;
     try {
-        files = fs::scanFiles(folder, pattern);
+        files = fs::scanFiles(folder, pattern, earlier);
     } catch (const Failure& failure) {
         // Like the directory search: a folder that does not exist (or is not a folder) has no files.
         if (failure.kind() != Failure::Kind::PathNotFound)

@@ -1,21 +1,37 @@
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <QString>
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace quorvane {
 
 class Dialogs;
 class FileList;
 
-namespace fs {
-struct FolderInfo;
-}
-
 // The folder routines: gathering a folder tree, listing one folder's files by pattern, and the
 // per-file filter that appends a scanned file to the list.
+
+// What a gathering read of each folder it listed, by the folder's position in the gathered list, so
+// that listing the folders' files need not read them again while they stay unchanged (see
+// fs::scanFiles). Filled by GetSubDirectories2016.
+class ListedFolders
+{
+public:
+    // The next entry of the gathered list, with what was read of it.
+    void append(const QString& folderEntry, fs::FolderNames read);
+    // What was kept of the folder entry at that position of the gathered list; null when nothing
+    // was, or the entry there is another.
+    const fs::FolderNames* at(qsizetype index, const QString& folderEntry) const;
+
+private:
+    QStringList m_entries;
+    std::vector<fs::FolderNames> m_read;
+};
 
 // Extends `folders` (each entry a folder path ending with "/") with every qualifying folder beneath
 // its entries, breadth-first: all folders one level below, then two levels below, and so on; the
@@ -33,7 +49,10 @@ struct FolderInfo;
 // never reaches the result below. A folder whose listing fails otherwise stays. Neither is reported.
 // Any other failure shows the error report (location "GetSubDirectories2016") and the gathering goes
 // on. Lets pending window events run while it works (YieldPoint).
-void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs);
+//
+// With `listed`, what was read of every folder listed is kept there, by position in the result.
+void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs,
+                           ListedFolders* listed = nullptr);
 
 // The expandable test on a folder's lookup: a root folder always is; any other folder unless its
 // attribute value is exactly 22 (hidden + system folder) or 1046 (the same as a junction).
@@ -86,10 +105,12 @@ private:
 };
 
 // AddScannedFile(folder, name) for every name GetFilesInFolder(folder, pattern) gives, into `items`:
-// the same items in the same order, from one reading of the folder (see fs::scanFiles). A failure to
-// list the folder throws before anything is added. A failure of one file's tests goes to
+// the same items in the same order, from one reading of the folder, or from what a gathering read of
+// it (`earlier`, see ListedFolders) when the folder has not changed since (see fs::scanFiles). A
+// failure to list the folder throws before anything is added. A failure of one file's tests goes to
 // `fileFailed`, and the pass goes on with the next name.
 void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
-                     const std::function<void(std::exception_ptr)>& fileFailed);
+                     const std::function<void(std::exception_ptr)>& fileFailed,
+                     const fs::FolderNames* earlier = nullptr);
 
 } // namespace quorvane

@@ -9,12 +9,15 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace quorvane::fs {
@@ -400,9 +403,80 @@ private:
     qsizetype m_folderLength;
 };
 
+// Whether what a reading of a folder found is worth keeping on this device: the file system sets a
+// folder's times whenever an entry is added to, removed from or renamed in it, and reading a folder
+// again costs much more than looking at its times (local disk file systems; on tmpfs the two cost
+// about the same). By device, remembered.
+bool keepsReadings(int folder, quint64 device)
+{
+    thread_local std::array<std::pair<quint64, bool>, 8> known{};
+    thread_local std::size_t count = 0;
+    thread_local std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (known[i].first == device)
+            return known[i].second;
+    }
+    struct statfs info;
+    if (::fstatfs(folder, &info) != 0)
+        return false;
+    bool tells = false;
+    switch (quint32(info.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // XFS
+    case 0x9123683E: // Btrfs
+    case 0xF2F52010: // F2FS
+        tells = true;
+        break;
+    default:
+        break;
+    }
+    known[next] = {device, tells};
+    next = (next + 1) % known.size();
+    count = std::max(count, next == 0 ? known.size() : next);
+    return tells;
+}
+
+qint64 nanoseconds(const struct timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + qint64(t.tv_nsec);
+}
+
+// How old both of a folder's times must be when it is read for any later change to show in them:
+// well above the granularity of any file system's clock.
+constexpr qint64 kSettledNanoseconds = 2'000'000'000;
+
+// Starts keeping the entries of the open folder, before it is read; false when a later change might
+// not show in its times.
+bool startKeeping(int folder, FolderNames* keep)
+{
+    struct timespec now;
+    struct stat self;
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || ::fstat(folder, &self) != 0)
+        return false;
+    const qint64 settledBefore = nanoseconds(now) - kSettledNanoseconds;
+    if (nanoseconds(self.st_ctim) >= settledBefore || nanoseconds(self.st_mtim) >= settledBefore ||
+        !keepsReadings(folder, quint64(self.st_dev)))
+        return false;
+    keep->device = quint64(self.st_dev);
+    keep->inode = quint64(self.st_ino);
+    keep->changed = nanoseconds(self.st_ctim);
+    keep->modified = nanoseconds(self.st_mtim);
+    keep->names.clear();
+    keep->names.reserve(256);
+    keep->entries.clear();
+    keep->entries.reserve(16);
+    return true;
+}
+
+bool isUnchanged(const FolderNames& earlier, const struct stat& now)
+{
+    return earlier.kept && earlier.device == quint64(now.st_dev) && earlier.inode == quint64(now.st_ino) &&
+           earlier.changed == nanoseconds(now.st_ctim) && earlier.modified == nanoseconds(now.st_mtim);
+}
+
 } // namespace
 
-QList<SubFolder> subFoldersWithLookups(const QString& folder)
+QList<SubFolder> subFoldersWithLookups(const QString& folder, FolderNames* keep)
 {
     QByteArray native;
     if (!toNativePath(folder, &native))
@@ -410,11 +484,17 @@ QList<SubFolder> subFoldersWithLookups(const QString& folder)
     FolderReader reader(native.constData());
     if (!reader.isOpen())
         throw Failure::fromErrno(errno);
+    const bool keeping = keep && startKeeping(reader.fd(), keep);
     EntryPaths paths(native);
     QList<SubFolder> subFolders;
     while (const dirent64* entry = reader.next()) {
         const char* raw = entry->d_name;
         const unsigned char type = entry->d_type;
+        if (keeping && type != DT_DIR) {
+            // Every entry but a plain folder: where a link leads may change without the folder.
+            keep->entries.push_back({keep->names.size(), type});
+            keep->names.append(raw, qsizetype(std::strlen(raw)) + 1);
+        }
         EntryStatus status;
         if (needsLookup(type))
             status = statusOf(reader.fd(), raw);
@@ -438,10 +518,12 @@ QList<SubFolder> subFoldersWithLookups(const QString& folder)
     }
     std::sort(subFolders.begin(), subFolders.end(),
               [](const SubFolder& a, const SubFolder& b) { return ntfsNameLess(a.name, b.name); });
+    if (keep)
+        keep->kept = keeping; // only once the whole folder was read
     return subFolders;
 }
 
-QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern)
+QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern, const FolderNames* earlier)
 {
     QByteArray native;
     if (!toNativePath(folder, &native))
@@ -496,8 +578,13 @@ QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern)
         file.isHiddenArchive = value == attr::Hidden + attr::Archive;
         files.append(std::move(file));
     };
-    while (const dirent64* entry = reader.next())
-        visit(entry->d_name, entry->d_type);
+    if (earlier && isUnchanged(*earlier, self)) {
+        for (const FolderNames::Entry& entry : earlier->entries)
+            visit(earlier->names.constData() + entry.at, entry.type);
+    } else {
+        while (const dirent64* entry = reader.next())
+            visit(entry->d_name, entry->d_type);
+    }
     std::sort(files.begin(), files.end(),
               [](const ScannedFile& a, const ScannedFile& b) { return ntfsNameLess(a.name, b.name); });
     return files;

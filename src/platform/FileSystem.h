@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace quorvane::fs {
 
@@ -108,10 +109,34 @@ struct SubFolder
     std::optional<FolderInfo> info;
 };
 
+// The entries of a folder, other than plain folders, as one reading found them, for a later scanFiles
+// of the same folder; with the folder's identity and times from just before that reading.
+struct FolderNames
+{
+    bool kept = false; // false: nothing was kept (see subFoldersWithLookups)
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 changed = 0;  // status-change time, nanoseconds since the epoch
+    qint64 modified = 0; // modification time
+    QByteArray names;    // each entry's name, followed by a NUL
+    struct Entry
+    {
+        qsizetype at;       // where its name begins in `names`
+        unsigned char type; // the type the listing told (DT_*)
+    };
+    std::vector<Entry> entries;
+};
+
 // The names subFolderNames gives, in the same order and failing the same way, each with its folder
 // lookup made alongside: one system call or two per sub-folder instead of the five that folderInfo
 // makes on the whole path.
-QList<SubFolder> subFoldersWithLookups(const QString& folder);
+//
+// With `keep`, the folder's other entries are kept there for scanFiles, when a later change of the
+// folder will show in its times: both times were at least two seconds old when it was read (so that
+// no later change can fall on the same tick of the file system's clock), and it lies on a local disk
+// file system that sets them whenever an entry is added, removed or renamed (ext2/3/4, XFS, Btrfs,
+// F2FS). Otherwise keep->kept is false.
+QList<SubFolder> subFoldersWithLookups(const QString& folder, FolderNames* keep = nullptr);
 
 // The wildcard search of findFileEntries(folder, pattern, kHiddenAndSystem) in the form the folder
 // scan asks for: the same names in the same order, each with its open test and its attribute test,
@@ -125,7 +150,13 @@ QList<SubFolder> subFoldersWithLookups(const QString& folder);
 //
 // A folder that does not exist (or is not a folder) throws a PathNotFound failure; any other failure
 // to open or read it throws Failure.
-QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern);
+//
+// With `earlier` (kept by subFoldersWithLookups for the same folder), the entries are taken from
+// there when the folder opened now is the one read then and neither of its times changed since, so
+// that a reading now would find the same entries; otherwise the folder is read again. Either way the
+// folder is opened, and every entry's tests are made, now.
+QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern,
+                             const FolderNames* earlier = nullptr);
 
 // The open test: true only for a path that names a regular file, following symbolic links. Like an
 // open for attribute access only, it needs no read permission on the file itself (the folders on

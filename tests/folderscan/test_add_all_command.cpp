@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -281,6 +282,43 @@ TEST(AddAllCommand, AFolderThatCannotBeListedAnyMoreIsReportedAndTheRestIsStillA
     EXPECT_EQ(form.fileList().texts(),
               under(t.tree, {"A.TXT", "b.txt", "x..txt", ".dot-folder/g.txt", "zz/last.txt"}));
     EXPECT_EQ(form.pointer().value(), PointerState::Default);
+}
+
+TEST(AddAllCommand, ChangesMadeAfterTheGatheringShowInWhatIsAddedThoughTheGatheringsReadingsAreKept)
+{
+    // Folders whose times have settled: what the gathering read of them may serve the file listing,
+    // but only while they stay unchanged.
+    TextTree t;
+    QThread::msleep(2100);
+    TestWindow w;
+    Form1& form = w.load();
+    EveryYieldPoint every;
+    EventRounds rounds;
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(t.tree.root());
+    clickAddAll(form);
+    const QStringList unchanged =
+        under(t.tree, {"A.TXT", "b.txt", "x..txt", ".dot-folder/g.txt", "sub/e.txt", "sub/deeper/h.txt"});
+    EXPECT_EQ(form.fileList().texts(), unchanged);
+
+    // In the last round of a second run, when every folder has been gathered: a file added, one
+    // removed, and a folder turned into a link to itself, which cannot be listed.
+    const int total = rounds.count();
+    form.fileList().clear();
+    rounds.at(total, [&] {
+        t.tree.file("new.txt");
+        ASSERT_TRUE(QFile::remove(t.tree.at("sub/e.txt")));
+        ASSERT_TRUE(QDir(t.tree.root()).rename(".dot-folder", "moved"));
+        makeLink(QStringLiteral(".dot-folder"), t.tree.at(".dot-folder"));
+    });
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(t.tree.root());
+    clickAddAll(form);
+    EXPECT_EQ(form.fileList().texts(),
+              under(t.tree, {"A.TXT", "b.txt", "new.txt", "x..txt", "sub/deeper/h.txt"}));
+    const auto reports = w.dialogs.errorReports();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(test::parseReport(reports[0].text).step, 122);
 }
 
 TEST(AddAllCommand, AChosenFolderTooLongForTheSystemIsReportedOnceAndThePointerComesBack)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -710,6 +711,80 @@ TEST_F(FileSystemTest, StoredAttributesReadRelativeToAFolderTellAnEntryThatIsGon
         EXPECT_TRUE(uncertain);
     }
     ::close(folder);
+}
+
+TEST_F(FileSystemTest, AKeptReadingServesTheFileScanOnlyWhileTheFolderIsUnchanged)
+{
+    // One folder for each change made between the reading and the scan.
+    const QStringList cases = {"unchanged",   "added",           "removed",      "renamed",    "file-to-fifo",
+                               "link-target", "replaced-folder", "mode-changed", "times-reset"};
+    for (const QString& name : cases) {
+        makeFolder(at(name));
+        writeBytes(at(name + "/a.txt"), "x");
+        writeBytes(at(name + "/b.txt"), "x");
+        makeFolder(at(name + "/sub"));
+        makeFolder(at(name + "-target"));
+        makeLink(at(name + "-target"), at(name + "/link.txt")); // a link to a folder: no file
+    }
+    // Only a folder whose times are two seconds old is kept: a later change cannot share their tick.
+    QThread::msleep(2100);
+
+    std::vector<fs::FolderNames> kept(std::size_t(cases.size()));
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        fs::subFoldersWithLookups(at(cases[i]), &kept[std::size_t(i)]);
+        if (!kept[std::size_t(i)].kept)
+            GTEST_SKIP() << "readings are not kept on this file system";
+    }
+    // A fresh reading right away is not kept: its times are too recent.
+    makeFolder(at("fresh"));
+    fs::FolderNames fresh;
+    fs::subFoldersWithLookups(at("fresh"), &fresh);
+    EXPECT_FALSE(fresh.kept);
+
+    writeBytes(at("added/c.txt"), "x");
+    ASSERT_TRUE(QFile::remove(at("removed/b.txt")));
+    ASSERT_TRUE(QFile::rename(at("renamed/b.txt"), at("renamed/z.txt")));
+    ASSERT_TRUE(QFile::remove(at("file-to-fifo/b.txt")));
+    makeFifo(at("file-to-fifo/b.txt"));
+    // The folder itself does not change when what a link in it leads to does.
+    ASSERT_TRUE(QDir(at("link-target-target")).removeRecursively());
+    writeBytes(at("link-target-target"), "x");
+    ASSERT_TRUE(QDir(m_dir.path()).rename("replaced-folder", "replaced-folder-old"));
+    makeFolder(at("replaced-folder"));
+    writeBytes(at("replaced-folder/new.txt"), "x");
+    setMode(at("mode-changed"), 0700);
+    // Setting the modification time back leaves the status-change time new.
+    writeBytes(at("times-reset/c.txt"), "x");
+    const struct timespec times[2] = {
+        {0, UTIME_OMIT},
+        {kept[std::size_t(cases.indexOf("times-reset"))].modified / 1'000'000'000,
+         long(kept[std::size_t(cases.indexOf("times-reset"))].modified % 1'000'000'000)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(at("times-reset")).constData(), times, 0), 0);
+
+    const auto names = [](const QList<fs::ScannedFile>& files) {
+        QStringList listed;
+        for (const fs::ScannedFile& file : files)
+            listed.append(file.name + (file.isExistingFile ? "" : " (not a file)"));
+        return listed;
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].toStdString());
+        const QList<fs::ScannedFile> now = fs::scanFiles(at(cases[i]), "*.*");
+        EXPECT_EQ(names(fs::scanFiles(at(cases[i]), "*.*", &kept[std::size_t(i)])), names(now));
+    }
+    EXPECT_EQ(names(fs::scanFiles(at("unchanged"), "*.*", &kept[0])), QStringList({"a.txt", "b.txt"}));
+    EXPECT_EQ(
+        names(fs::scanFiles(at("link-target"), "*.*", &kept[std::size_t(cases.indexOf("link-target"))])),
+        QStringList({"a.txt", "b.txt", "link.txt"}));
+    EXPECT_EQ(
+        names(fs::scanFiles(at("file-to-fifo"), "*.*", &kept[std::size_t(cases.indexOf("file-to-fifo"))])),
+        QStringList({"a.txt", "b.txt (not a file)"}));
+    // A kept reading of another folder is not taken for this one.
+    EXPECT_EQ(names(fs::scanFiles(at("added"), "*.*", &kept[0])), names(fs::scanFiles(at("added"), "*.*")));
+    // A folder that cannot be opened any more fails as the search does, whatever was kept.
+    ASSERT_TRUE(QDir(at("unchanged")).removeRecursively());
+    EXPECT_EQ(kindOfFailure([&] { fs::scanFiles(at("unchanged"), "*.*", &kept[0]); }),
+              Failure::Kind::PathNotFound);
 }
 
 TEST(MountNames, AreTheLastNamesOfTheMountPointsInTheTable)
