@@ -2,6 +2,7 @@
 
 #include "platform/DosAttributes.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
