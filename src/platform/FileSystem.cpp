@@ -462,9 +462,7 @@ bool startKeeping(int folder, FolderNames* keep)
     keep->changed = nanoseconds(self.st_ctim);
     keep->modified = nanoseconds(self.st_mtim);
     keep->names.clear();
-    keep->names.reserve(256);
     keep->entries.clear();
-    keep->entries.reserve(16);
     return true;
 }
 
