@@ -1,5 +1,6 @@
 #include "platform/office/UnoRuntime.h"
 
+#include <csignal>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 #include <mutex>
@@ -33,6 +34,9 @@ css::uno::Reference<css::uno::XComponentContext> localContext()
     static css::uno::Reference<css::uno::XComponentContext>* context = nullptr;
     std::lock_guard lock(mutex);
     if (!context) {
+        // A write to the pipe of an office that has just died would otherwise end this process
+        // with SIGPIPE; ignored, it is a failed call like any other ("bridge disposed").
+        std::signal(SIGPIPE, SIG_IGN);
         // Without this the runtime knows only the base types, and the first call to the office
         // crashes inside the bridge.
         rtl::Bootstrap::set("URE_BOOTSTRAP",
