@@ -5,14 +5,14 @@
 #
 # Usage: bench/folder_scan.sh [BENCH_BINARY] [RUNS]
 #   BENCH_BINARY defaults to build-rel/bench/bench_folder_scan in the source tree.
-#   GEN_CORPUS may name the tree generator (default /work/shared/bench/gen_corpus.py).
+#   GEN_CORPUS may name the tree generator (default: ../shared/bench/gen_corpus.py beside the source tree).
 #   The tree is made in TMPDIR (default /tmp): the figures differ between a disk and tmpfs, so
 #   TMPDIR=/dev/shm gives the tmpfs ones.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-"$here/../build-rel/bench/bench_folder_scan"}
 runs=${2:-5}
-generator=${GEN_CORPUS:-/work/shared/bench/gen_corpus.py}
+generator=${GEN_CORPUS:-"$here/../../shared/bench/gen_corpus.py"}
 [ -x "$binary" ] || { echo "no benchmark program at $binary (build it first)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-scan-bench.XXXXXX")
