@@ -2,8 +2,8 @@
 
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/SmallFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QWidget>
 
@@ -65,16 +65,7 @@ void ApplySkin(QWidget& window, const QString& programFolder)
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     window.setPalette(palette);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(file.errorString(), file.error() == QFileDevice::PermissionsError
-                                              ? Failure::Kind::PermissionDenied
-                                              : Failure::Kind::Other);
-    if (file.size() > kMaxSkinSize)
-        throw Failure(QStringLiteral("The skin file %1 is too large").arg(path));
-    const QByteArray sheet = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(file.errorString());
+    const QByteArray sheet = readSmallFile(path, kMaxSkinSize);
     checkStyleSheet(sheet, path);
     window.setStyleSheet(QString::fromUtf8(sheet));
 }

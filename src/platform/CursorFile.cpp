@@ -1,8 +1,9 @@
 #include "platform/CursorFile.h"
 
 #include "platform/Failure.h"
+#include "platform/SmallFile.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -21,14 +22,7 @@ Failure invalidPicture(const QString& path)
 
 QCursor loadCursorFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(file.errorString(), file.error() == QFileDevice::PermissionsError
-                                              ? Failure::Kind::PermissionDenied
-                                              : Failure::Kind::PathNotFound);
-    if (file.size() > kMaxFileSize)
-        throw invalidPicture(path);
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readSmallFile(path, kMaxFileSize);
     // ICONDIR: reserved 0, type (1 icon, 2 cursor), count; then 16-byte entries.
     if (bytes.size() < 6 + 16)
         throw invalidPicture(path);
@@ -39,8 +33,10 @@ QCursor loadCursorFile(const QString& path)
     if (reserved != 0 || (type != 1 && type != 2) || count == 0)
         throw invalidPicture(path);
 
-    QImageReader reader(&file, "ico");
-    file.seek(0);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
     const QImage image = reader.read();
     if (image.isNull())
         throw invalidPicture(path);

@@ -27,8 +27,7 @@ void ReadFileToStringFSO(const QString& path, Dialogs& dialogs,
 
     guard.step(100, [] {});
     guard.step(102, [&] {
-        int attributes = 0;
-        if (!fs::tryAttributes(path, &attributes) || !fs::fileExists(path))
+        if (!fs::fileExists(path))
             throw Failure(QStringLiteral("File not found: %1").arg(path), Failure::Kind::PathNotFound);
         fileFound = true;
     });

@@ -22,14 +22,6 @@ using quorvane::test::ScriptedDialogs;
 using quorvane::test::TestWindow;
 
 namespace {
-QStringList numbered(int n)
-{
-    QStringList result;
-    for (int i = 1; i <= n; ++i)
-        result << QStringLiteral("/texts/%1.txt").arg(i);
-    return result;
-}
-
 // Drives the real list of a real window with mouse events on its viewport.
 class Mouse
 {
@@ -88,7 +80,7 @@ TEST(DragReorder, DraggingItemThreeOfFiveOverFourAndFive)
     Form1& form = t.load();
     form.show();
     ASSERT_TRUE(putPointerAtScreenY(330));
-    const QStringList items = numbered(5);
+    const QStringList items = test::numberedPaths(5);
     form.fileList().appendMany(items);
     Mouse mouse(form);
 
@@ -159,7 +151,7 @@ TEST(DragReorder, ARemovedSourceItemEndsTheDragAndAnotherRemovalIsFollowed)
         Form1& form = t.load();
         form.show();
         ASSERT_TRUE(putPointerAtScreenY(330));
-        form.fileList().appendMany(numbered(5));
+        form.fileList().appendMany(test::numberedPaths(5));
         Mouse mouse(form);
         mouse.press(mouse.row(3));
         QTest::keyClick(form.ListView1, Qt::Key_Delete); // removes the selected item, the dragged one
@@ -170,10 +162,10 @@ TEST(DragReorder, ARemovedSourceItemEndsTheDragAndAnotherRemovalIsFollowed)
         EXPECT_EQ(form.fileList().texts(), left);
         // The list emptied and filled again: still nothing to drag.
         QTest::mouseClick(form.PushButton10, Qt::LeftButton);
-        form.fileList().appendMany(numbered(5));
+        form.fileList().appendMany(test::numberedPaths(5));
         for (int position = 1; position <= 5; ++position)
             mouse.drag(mouse.row(position));
-        EXPECT_EQ(form.fileList().texts(), numbered(5));
+        EXPECT_EQ(form.fileList().texts(), test::numberedPaths(5));
     }
     {
         SCOPED_TRACE("an item above the dragged one is removed");
@@ -181,7 +173,7 @@ TEST(DragReorder, ARemovedSourceItemEndsTheDragAndAnotherRemovalIsFollowed)
         Form1& form = t.load();
         form.show();
         ASSERT_TRUE(putPointerAtScreenY(330));
-        form.fileList().appendMany(numbered(5));
+        form.fileList().appendMany(test::numberedPaths(5));
         Mouse mouse(form);
         mouse.press(mouse.row(3));
         form.fileList().remove(1); // the dragged text is at position 2 now
@@ -198,7 +190,7 @@ TEST(DragReorder, MovesResetTheWindowPointerButChangeNothingWhileTheHourglassSho
     Form1& form = t.load();
     form.show();
     ASSERT_TRUE(putPointerAtScreenY(330));
-    form.fileList().appendMany(numbered(5));
+    form.fileList().appendMany(test::numberedPaths(5));
     Mouse mouse(form);
 
     form.pointer().setValue(PointerState::Custom); // the hand, left over from a button
@@ -210,7 +202,7 @@ TEST(DragReorder, MovesResetTheWindowPointerButChangeNothingWhileTheHourglassSho
     form.pointer().setValue(PointerState::Busy);
     mouse.drag(mouse.row(3));
     mouse.drag(mouse.row(4));
-    EXPECT_EQ(form.fileList().texts(), numbered(5));
+    EXPECT_EQ(form.fileList().texts(), test::numberedPaths(5));
     EXPECT_EQ(form.pointer().value(), PointerState::Busy);
     form.pointer().setValue(PointerState::Default);
     mouse.drag(mouse.row(3));
@@ -234,7 +226,7 @@ TEST(DragReorder, EdgeScrollingFollowsThePointersScreenHeightRecordingViewDouble
         SCOPED_TRACE(testing::Message() << "screen y " << row.screenY << ", hover " << row.hover);
         FileList list;
         list.model().addColumn(QStringLiteral("Text File(s)"));
-        list.appendMany(numbered(10));
+        list.appendMany(test::numberedPaths(10));
         RecordingViewDouble view;
         PointerState pointer;
         ProgressState progress;
@@ -264,7 +256,7 @@ TEST(DragReorder, DraggingLowOnTheScreenScrollsTheRealListOnAndTheBandInBetweenD
     TestWindow t;
     Form1& form = t.load();
     form.show();
-    form.fileList().appendMany(numbered(60));
+    form.fileList().appendMany(test::numberedPaths(60));
     QCoreApplication::processEvents();
     Mouse mouse(form);
     QScrollBar* bar = form.ListView1->verticalScrollBar();

@@ -13,14 +13,6 @@ using namespace quorvane;
 using quorvane::test::TestWindow;
 
 namespace {
-QStringList paths(int n)
-{
-    QStringList result;
-    for (int i = 1; i <= n; ++i)
-        result << QStringLiteral("/texts/%1.txt").arg(i);
-    return result;
-}
-
 void fill(Form1& form, const QStringList& items)
 {
     for (const QString& item : items)
@@ -87,7 +79,7 @@ TEST(Pruning, DeleteAndDoubleClickRemoveTheSelectedItemOnly)
     TestWindow t;
     Form1& form = t.load();
     form.show();
-    fill(form, paths(5));
+    fill(form, test::numberedPaths(5));
     form.fileList().select(3);
     QTest::keyClick(form.ListView1, Qt::Key_Delete);
     EXPECT_EQ(form.fileList().texts(),
@@ -117,7 +109,7 @@ TEST(Pruning, NothingHappensWithoutSelectionOnAnEmptyListOrWhileBusy)
     QTest::mouseDClick(form.ListView1->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
     EXPECT_EQ(form.fileList().count(), 0);
 
-    fill(form, paths(2));
+    fill(form, test::numberedPaths(2));
     form.fileList().selection().clearSelection();
     QTest::keyClick(form.ListView1, Qt::Key_Delete);
     EXPECT_EQ(form.fileList().count(), 2);
@@ -157,7 +149,7 @@ TEST(FileList, AHundredThousandPathsGoInAsOneBatchAndOutAgain)
     form.show();
     int inserts = 0;
     QObject::connect(&form.fileList().model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
-    form.fileList().appendMany(paths(100000));
+    form.fileList().appendMany(test::numberedPaths(100000));
     EXPECT_EQ(inserts, 1);
     EXPECT_EQ(form.fileList().count(), 100000);
     EXPECT_EQ(form.fileList().text(100000), QStringLiteral("/texts/100000.txt"));

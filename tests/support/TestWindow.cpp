@@ -62,6 +62,14 @@ Form1& TestWindow::load(WordAutomation* word)
     return *m_form;
 }
 
+QStringList numberedPaths(int count)
+{
+    QStringList result;
+    for (int i = 1; i <= count; ++i)
+        result << QStringLiteral("/texts/%1.txt").arg(i);
+    return result;
+}
+
 QString writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -43,6 +43,9 @@ private:
     std::unique_ptr<Form1> m_form;
 };
 
+// "/texts/1.txt" … "/texts/<count>.txt": list items for tests that only move or remove them.
+QStringList numberedPaths(int count);
+
 // Writes a file (creating its folders) and returns its path.
 QString writeFile(const QString& path, const QByteArray& bytes);
 
