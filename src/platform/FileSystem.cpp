@@ -296,6 +296,13 @@ class FolderReader
 {
 public:
     explicit FolderReader(const char* native) : m_fd(::open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    // Opens `folder` (its native form is left in *native) and throws Failure when it cannot be read;
+    // a path that cannot be handed to the system is one that does not exist.
+    FolderReader(const QString& folder, QByteArray* native) : FolderReader(nativeOrNotFound(folder, native))
+    {
+        if (!isOpen())
+            throw Failure::fromErrno(errno);
+    }
     ~FolderReader()
     {
         if (m_fd >= 0)
@@ -307,6 +314,15 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
 
+private:
+    static const char* nativeOrNotFound(const QString& folder, QByteArray* native)
+    {
+        if (!toNativePath(folder, native))
+            throw Failure::fromErrno(ENOENT);
+        return native->constData();
+    }
+
+public:
     // The next entry other than "." and ".."; null at the end. Throws Failure when reading fails.
     const dirent64* next()
     {
@@ -477,11 +493,7 @@ bool isUnchanged(const FolderNames& earlier, const struct stat& now)
 QList<SubFolder> subFoldersWithLookups(const QString& folder, FolderNames* keep)
 {
     QByteArray native;
-    if (!toNativePath(folder, &native))
-        throw Failure::fromErrno(ENOENT);
-    FolderReader reader(native.constData());
-    if (!reader.isOpen())
-        throw Failure::fromErrno(errno);
+    FolderReader reader(folder, &native);
     const bool keeping = keep && startKeeping(reader.fd(), keep);
     EntryPaths paths(native);
     QList<SubFolder> subFolders;
@@ -524,11 +536,7 @@ QList<SubFolder> subFoldersWithLookups(const QString& folder, FolderNames* keep)
 QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern, const FolderNames* earlier)
 {
     QByteArray native;
-    if (!toNativePath(folder, &native))
-        throw Failure::fromErrno(ENOENT);
-    FolderReader reader(native.constData());
-    if (!reader.isOpen())
-        throw Failure::fromErrno(errno);
+    FolderReader reader(folder, &native);
     struct stat self;
     if (::fstat(reader.fd(), &self) != 0)
         throw Failure::fromErrno(errno);
