@@ -1,7 +1,9 @@
 // "Start Importing" on a corpus of text files, through the real import path into a visible Writer
 // window, against LibreOffice's own `--convert-to docx` of the same text concatenated, in one run.
-//   bench_import CORPUS_DIR SCRATCH_DIR
-// Run it under an X display (bench/import.sh starts Xvfb): the import shows a real window.
+//   bench_import CORPUS_DIR SCRATCH_DIR [READER]
+// Run it under an X display (bench/import.sh starts Xvfb): the import shows a real window. After the
+// timed run, once the program has let go of the office, READER (tools/read_office_documents) checks
+// through a connection of its own that Writer still answers and holds exactly the text typed.
 #include "app/CommandContext.h"
 #include "app/PointerState.h"
 #include "app/ProgressState.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QUrl>
 #include <cstdio>
@@ -43,7 +47,7 @@ QStringList textFiles(const QString& root, bench::AnsweringDialogs& dialogs)
 }
 
 double importSeconds(UnoWordAutomation& office, const QStringList& files, bench::AnsweringDialogs& dialogs,
-                     SettingsStore& settings, int* paragraphs)
+                     SettingsStore& settings, int* paragraphs, QString* typed = nullptr)
 {
     FileList list;
     list.model().addColumn(QStringLiteral("Text File(s)"));
@@ -60,8 +64,45 @@ double importSeconds(UnoWordAutomation& office, const QStringList& files, bench:
     if (paragraphs) {
         auto document = office.retainedInstance(office.retainedInstanceCount() - 1);
         *paragraphs = document ? int(document->paragraphs().size()) : -1;
+        if (typed && document)
+            *typed = document->wholeText();
     }
+    office.releaseRetainedInstances();
     return seconds;
+}
+
+// Whether the office on `profile` answers a connection of the reader's own within seconds, and
+// whether one of its documents holds exactly `typed`.
+struct OfficeCheck
+{
+    bool answers = false;
+    bool textExact = false;
+};
+
+OfficeCheck checkOffice(const QString& soffice, const QString& profile, const QString& reader,
+                        const QString& typed)
+{
+    OfficeCheck result;
+    const QString pipe = QStringLiteral("benchcheck_%1").arg(QCoreApplication::applicationPid());
+    // A second start on the same profile hands the accept request to the running office.
+    QProcess::execute(
+        soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                  QStringLiteral("--nologo"), QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
+                  QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe)});
+    QProcess process;
+    process.start(reader, {pipe, QStringLiteral("30")});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    if (process.exitCode() != 0)
+        return result;
+    result.answers = true;
+    const QJsonArray texts = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    for (const QJsonValue& text : texts)
+        result.textExact = result.textExact || text.toString() == typed;
+    return result;
 }
 
 double convertSeconds(const QString& soffice, const QString& profile, const QString& input,
@@ -84,8 +125,8 @@ double convertSeconds(const QString& soffice, const QString& profile, const QStr
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_import CORPUS_DIR SCRATCH_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: bench_import CORPUS_DIR SCRATCH_DIR [READER]\n");
         return 2;
     }
     const QString corpus = QString::fromLocal8Bit(argv[1]);
@@ -125,7 +166,11 @@ int main(int argc, char** argv)
     convertSeconds(soffice, scratch + QStringLiteral("/convert-profile"), files.first(), scratch);
 
     int paragraphs = 0;
-    const double ours = importSeconds(office, files, dialogs, settings, &paragraphs);
+    QString typed;
+    const double ours = importSeconds(office, files, dialogs, settings, &paragraphs, &typed);
+    const OfficeCheck check =
+        argc == 4 ? checkOffice(soffice, options.importProfile, QString::fromLocal8Bit(argv[3]), typed)
+                  : OfficeCheck();
     office.killStartedOffices();
     const double reference =
         convertSeconds(soffice, scratch + QStringLiteral("/convert-profile"), joined, scratch);
@@ -137,5 +182,9 @@ int main(int argc, char** argv)
     std::printf("import_to_visible_window_seconds: %.2f\n", ours);
     std::printf("libreoffice_convert_to_docx_seconds: %.2f\n", reference);
     std::printf("ratio_import_to_convert: %.3f\n", ours / reference);
+    if (argc == 4) {
+        std::printf("writer_answers_after_import: %s\n", check.answers ? "yes" : "no");
+        std::printf("writer_text_exact: %s\n", check.textExact ? "yes" : "no");
+    }
     return 0;
 }

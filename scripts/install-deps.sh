@@ -6,7 +6,8 @@ packages="build-essential cmake pkg-config git
  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
  libreoffice-writer libreoffice-dev libreoffice-dev-common
  fonts-liberation libgtest-dev
- xvfb xauth x11-utils xdotool imagemagick desktop-file-utils dpkg-dev file"
+ xvfb xauth x11-utils xdotool wmctrl openbox qt6-qpa-plugins python3
+ imagemagick desktop-file-utils dpkg-dev file"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

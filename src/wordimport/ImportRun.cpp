@@ -113,8 +113,12 @@ void ImportRun::PushButton2_Click(CommandContext& context)
 void ImportRun::windowClosing() noexcept
 {
     m_windowClosing = true;
-    if (m_word)
-        m_word->abandonDocument();
+    if (!m_word)
+        return;
+    m_word->abandonDocument();
+    // The office is left as the user had it: the connection and the program's pipe go too. The
+    // run sees the window closing before it would use the office again.
+    m_word.reset();
 }
 
 } // namespace quorvane

@@ -1,16 +1,14 @@
 #include "platform/office/UnoConnection.h"
 
-#include <cerrno>
+#include "platform/office/OfficePipe.h"
+
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
+#include <rtl/byteseq.hxx>
 #include <thread>
-#include <unistd.h>
+#include <uno/threadpool.h>
 
 namespace quorvane {
 
@@ -31,10 +29,14 @@ std::unique_ptr<UnoConnection> UnoConnection::connect(const QString& pipeName,
         const Reference<css::connection::XConnector> connector = css::connection::Connector::create(local);
         const rtl::OUString description = uno::toOUString(QStringLiteral("pipe,name=%1").arg(pipeName));
         Reference<css::connection::XConnection> connection;
+        const OfficePipe pipe(pipeName);
         for (;;) {
             try {
-                connection = connector->connect(description);
-                break;
+                // Only a pipe that nobody else can use is connected to.
+                if (pipe.secure()) {
+                    connection = connector->connect(description);
+                    break;
+                }
             } catch (const css::connection::NoConnectException&) {
                 // Nobody accepts on the pipe yet.
             }
@@ -46,33 +48,12 @@ std::unique_ptr<UnoConnection> UnoConnection::connect(const QString& pipeName,
         }
 
         std::unique_ptr<UnoConnection> result(new UnoConnection);
+        result->m_pipeName = pipeName;
         const Reference<css::bridge::XBridgeFactory2> factory = css::bridge::BridgeFactory::create(local);
         result->m_bridge = factory->createBridge(rtl::OUString(), "urp", connection, nullptr);
         result->m_context.set(result->m_bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
         return result;
     });
-}
-
-void UnoConnection::removeStalePipe(const QString& pipeName) noexcept
-{
-    // Where the office's runtime puts the socket of a named pipe.
-    const QByteArray path = QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName).toLocal8Bit();
-    struct stat info;
-    sockaddr_un address{};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) ||
-        size_t(path.size()) >= sizeof(address.sun_path))
-        return;
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const bool refused =
-        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
-        errno == ECONNREFUSED;
-    ::close(probe);
-    if (refused)
-        ::unlink(path.constData());
 }
 
 UnoConnection::~UnoConnection()
@@ -88,6 +69,45 @@ Reference<css::lang::XMultiComponentFactory> UnoConnection::serviceManager() con
             throw Failure(QStringLiteral("The office has no service manager."));
         return manager;
     });
+}
+
+bool UnoConnection::awaitReleases() noexcept
+{
+    bool answered = false;
+    if (!m_context.is())
+        return answered;
+    // The bridge sends every release under a thread id of its own ("releasehack"), and the office
+    // handles them apart from the calls that follow. A call made under that same id is taken up
+    // only once the office has handled every release queued before it. Made from a thread of its
+    // own, so that the id of no thread of the program changes.
+    std::thread([&] {
+        static const char releaseThread[] = "releasehack";
+        const rtl::ByteSequence id(reinterpret_cast<const sal_Int8*>(releaseThread),
+                                   sizeof releaseThread - 1);
+        const bool bound = uno_bindIdToCurrentThread(id.getHandle());
+        try {
+            m_context->getServiceManager();
+            answered = true;
+        } catch (...) {
+            // The office is gone: nothing is left for it to do.
+        }
+        if (bound)
+            uno_releaseIdFromCurrentThread();
+    }).join();
+    return answered;
+}
+
+bool UnoConnection::close(std::chrono::milliseconds timeout) noexcept
+{
+    if (!m_bridge.is())
+        return true;
+    awaitReleases();
+    dispose();
+    try {
+        return OfficePipe(m_pipeName).waitUntilNoConnections(timeout);
+    } catch (...) {
+        return false;
+    }
 }
 
 void UnoConnection::dispose() noexcept

@@ -34,18 +34,31 @@ public:
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return m_context; }
     css::uno::Reference<css::lang::XMultiComponentFactory> serviceManager() const;
 
-    // Ends the bridge. Never throws.
+    // Waits until the office has handled the releases of every object the program let go of so
+    // far (they run apart from the program's calls, and each may wait for the office's main
+    // thread). True when the office answered. Never throws.
+    bool awaitReleases() noexcept;
+    // Ends the connection so that the office is never left waiting on it. Everything the program
+    // held of the office must have been let go of before: the office first finishes the releases
+    // (awaitReleases), then the bridge is disposed, and then this waits (at
+    // most `timeout`) until the office has closed its end as well. Only after that may the office be
+    // asked to stop accepting on the pipe: it waits for the connections it drops, and one that still
+    // had work for it would keep it waiting for good. False when the office still held its end at
+    // the timeout. Never throws.
+    bool close(std::chrono::milliseconds timeout) noexcept;
+    // Ends the bridge at once, whatever the office still has to do (for an office that is gone).
+    // Never throws.
     void dispose() noexcept;
+
+    const QString& pipeName() const { return m_pipeName; }
 
     // The accept argument an office needs for this kind of connection on `pipeName`.
     static QString acceptString(const QString& pipeName);
-    // Removes the socket file of the pipe when nobody listens on it any more (an office that was
-    // killed leaves it behind). Never throws.
-    static void removeStalePipe(const QString& pipeName) noexcept;
 
 private:
     UnoConnection() = default;
 
+    QString m_pipeName;
     css::uno::Reference<css::bridge::XBridge> m_bridge;
     css::uno::Reference<css::uno::XComponentContext> m_context;
 };

@@ -1,8 +1,8 @@
 #include "platform/office/UnoWordAutomation.h"
 
+#include "platform/office/OfficePipe.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/RunningOffices.h"
-#include "platform/office/UnoConnection.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -97,7 +97,7 @@ void UnoWordAutomation::killStartedOffices()
             process->killGroup();
     }
     for (const QString& pipe : m_pipes)
-        UnoConnection::removeStalePipe(pipe);
+        OfficePipe(pipe).removeIfStale();
 }
 
 } // namespace quorvane

@@ -55,6 +55,9 @@ public:
     // With retainInstances: another handle on the index-th instance created (from 0), or null.
     std::unique_ptr<UnoWriterApplication> retainedInstance(int index) const;
     int retainedInstanceCount() const { return int(m_retained.size()); }
+    // Drops the handles kept with retainInstances: instances nobody else holds end as they do in
+    // the program.
+    void releaseRetainedInstances() { m_retained.clear(); }
 
     // For tests: kills the process group of every office this object started that still runs, and
     // removes the pipe files the killed offices leave behind.

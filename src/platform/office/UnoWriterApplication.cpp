@@ -1,6 +1,7 @@
 #include "platform/office/UnoWriterApplication.h"
 
 #include "platform/Failure.h"
+#include "platform/office/OfficePipe.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/TextToUno.h"
 #include "platform/office/UnoConnection.h"
@@ -53,10 +54,16 @@ namespace {
 // start over never sees it.
 constexpr char kOwnerVariable[] = "QuorvaneOfficeOwner";
 
+// How long the office may take to drop a connection the program closed.
+constexpr std::chrono::seconds kDropTimeout{10};
+
+// Every pipe the program asks an office to accept on begins with this.
+constexpr char kPipePrefix[] = "quorvane_";
+
 QString uniquePipeName()
 {
     static std::atomic<unsigned> counter{0};
-    return QStringLiteral("quorvane_%1_%2_%3")
+    return (QLatin1String(kPipePrefix) + QStringLiteral("%1_%2_%3"))
         .arg(::getpid())
         .arg(++counter)
         .arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
@@ -108,8 +115,8 @@ struct UnoWriterApplication::Session
     Reference<css::frame::XDesktop2> desktop;
     std::vector<Document> documents; // the last one is the active document
     TextToUno mapper;
-    bool accepting = true;
-    bool disconnected = false;
+    // Until the connection stands, a session ends nothing itself.
+    bool disconnected = true;
 
     ~Session();
 
@@ -117,20 +124,28 @@ struct UnoWriterApplication::Session
     void requireConnection() const;
     void showActive();
     void closeUnshownDocuments() noexcept;
+    // Ends the session: a probe's own office is ended, every other office is left running, with no
+    // connection and no pipe of the program's left in it.
+    void end() noexcept;
     void endOwnOffice() noexcept;
-    void stopAccepting() noexcept;
+    void leaveOffice() noexcept;
+    void askToStopAccepting() noexcept;
     void disconnect() noexcept;
 };
 
 UnoWriterApplication::Session::~Session()
 {
+    end();
+}
+
+void UnoWriterApplication::Session::end() noexcept
+{
     if (disconnected)
         return;
-    if (role == Role::Probe)
+    if (role == Role::Probe && !joined)
         endOwnOffice();
     else
-        stopAccepting();
-    disconnect();
+        leaveOffice();
 }
 
 UnoWriterApplication::Session::Document& UnoWriterApplication::Session::activeDocument()
@@ -198,13 +213,6 @@ void UnoWriterApplication::Session::closeUnshownDocuments() noexcept
 
 void UnoWriterApplication::Session::endOwnOffice() noexcept
 {
-    if (role != Role::Probe || !process || disconnected)
-        return;
-    if (joined) {
-        // Someone else's office: it only stops listening on the probe's pipe.
-        stopAccepting();
-        return;
-    }
     try {
         if (desktop.is())
             desktop->terminate();
@@ -212,22 +220,37 @@ void UnoWriterApplication::Session::endOwnOffice() noexcept
         // The office may end before it answers.
     }
     disconnect();
-    if (!process->waitForExit(settings.quitTimeout))
+    if (process && !process->waitForExit(settings.quitTimeout))
         process->killGroup();
+    OfficePipe(pipe).removeIfStale();
 }
 
-void UnoWriterApplication::Session::stopAccepting() noexcept
+void UnoWriterApplication::Session::leaveOffice() noexcept
 {
-    if (!accepting || disconnected || !connection)
-        return;
-    accepting = false;
+    // The office's own objects are let go of while it can still be told so, the connection is
+    // closed, and only once the office has dropped its end of it is it asked to stop accepting on
+    // the program's pipe: the office waits for every connection it drops on that request, and one
+    // it still had to release objects for would keep it waiting for good.
     try {
-        // Only an office that still runs is asked: the request would otherwise start a new one.
-        if (!desktop.is() || !connection->context()->getServiceManager().is())
-            return;
+        documents.clear();
+        desktop.clear();
+    } catch (...) {
+    }
+    const bool answers = connection && connection->awaitReleases();
+    const bool dropped = connection ? connection->close(kDropTimeout) : true;
+    disconnected = true;
+    // Asking an office that has ended would start a new one; one that has not dropped the
+    // connection in time keeps the pipe (open to this user only) until it ends.
+    if (answers && dropped)
+        askToStopAccepting();
+    OfficePipe(pipe).removeIfStale();
+}
+
+void UnoWriterApplication::Session::askToStopAccepting() noexcept
+{
+    try {
         // A second start with the same profile hands "--unaccept" to the running office, which
-        // then stops listening on the pipe and, shortly after, ends the connections made through
-        // it: this is the last thing a session does.
+        // then stops listening on the pipe.
         QStringList arguments{settings.headless ? QStringLiteral("--headless")
                                                 : QStringLiteral("--invisible"),
                               QStringLiteral("--norestore"),
@@ -236,13 +259,13 @@ void UnoWriterApplication::Session::stopAccepting() noexcept
                               QStringLiteral("--nolockcheck"),
                               QStringLiteral("--unaccept=") + UnoConnection::acceptString(pipe)};
         arguments += profileArguments(settings);
-        const std::shared_ptr<OfficeProcess> request =
+        const std::shared_ptr<OfficeProcess> requester =
             OfficeProcess::start(settings.soffice, arguments, logPath(settings, "office-unaccept.log"));
         // When the office ended in the meantime, the request started an office of its own, with
         // nothing in it: that one is ended.
-        if (!request->waitForExit(
+        if (!requester->waitForExit(
                 std::min<std::chrono::milliseconds>(settings.connectTimeout, std::chrono::seconds(15))))
-            request->killGroup();
+            requester->killGroup();
     } catch (...) {
         // Nothing listens any more when the office is gone.
     }
@@ -269,6 +292,8 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
     session->role = role;
     session->settings = settings;
     session->pipe = uniquePipeName();
+    // Offices that ended without closing their pipes leave the files behind.
+    OfficePipe::removeStale(QLatin1String(kPipePrefix));
     if (settings.soffice.isEmpty())
         throw Failure(QStringLiteral("The office program (soffice) was not found."));
 
@@ -282,8 +307,6 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
     arguments += profileArguments(settings);
     const QString log = logPath(settings, role == Role::Probe ? QStringLiteral("office-probe.log")
                                                               : QStringLiteral("office-import.log"));
-    // Not yet disconnected-safe: until the connection stands, the session ends nothing itself.
-    session->disconnected = true;
     session->process = OfficeProcess::start(settings.soffice, arguments, log);
     const std::shared_ptr<OfficeProcess> process = session->process;
     try {
@@ -313,11 +336,13 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
         });
     } catch (...) {
         // An office started here that never came up properly is of no use to anyone.
-        if (!session->joined && !process->hasExited())
+        if (!session->joined && !process->hasExited()) {
             process->killGroup();
-        else if (role == Role::Import)
-            session->stopAccepting();
-        session->disconnect();
+            session->disconnect();
+            OfficePipe(session->pipe).removeIfStale();
+        } else {
+            session->leaveOffice();
+        }
         throw;
     }
     return std::unique_ptr<UnoWriterApplication>(new UnoWriterApplication(std::move(session)));
@@ -396,11 +421,7 @@ void UnoWriterApplication::quit()
 {
     Session& s = *m_session;
     s.requireConnection();
-    if (s.role == Role::Probe)
-        s.endOwnOffice();
-    else
-        s.stopAccepting();
-    s.disconnect();
+    s.end();
 }
 
 QString UnoWriterApplication::name()
