@@ -5,15 +5,10 @@
 // a smaller file is also imported into a real Writer (in a window when DISPLAY is set, else
 // headless), for the stretches its typing and its showing take.
 //   bench_import_live SCRATCH_DIR [MEGABYTES (200)] [--office [MEGABYTES (20)]]
-#include "app/CommandContext.h"
-#include "app/PointerState.h"
-#include "app/ProgressState.h"
-#include "filelist/FileList.h"
 #include "platform/LogFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextStream.h"
 #include "platform/office/UnoWordAutomation.h"
-#include "support/BenchServices.h"
 #include "support/ImportStandIn.h"
 #include "wordimport/ImportRun.h"
 #include "wordimport/TextFileReading.h"
@@ -65,13 +60,7 @@ Figures importWatched(const QString& path, WordAutomation& office, qint64* typed
     QElapsedTimer clock;
     TimedDialogs dialogs(clock);
     SettingsStore settings(path + QStringLiteral(".ini"));
-    FileList list;
-    list.model().addColumn(QStringLiteral("Text File(s)"));
-    list.append(path);
-    bench::NoView view;
-    PointerState pointer;
-    ProgressState progress;
-    CommandContext context{list, view, pointer, progress, dialogs, settings, QString(), &office};
+    bench::ImportContext import({path}, dialogs, settings, &office);
     ImportRun run;
 
     Figures figures;
@@ -88,7 +77,7 @@ Figures importWatched(const QString& path, WordAutomation& office, qint64* typed
     bench::resetPeak();
     const long before = bench::statusKilobytes("VmRSS:");
     clock.start();
-    run.PushButton2_Click(context);
+    run.PushButton2_Click(import.context);
     QObject::disconnect(watching);
     figures.seconds = double(dialogs.doneAtNs) / 1e9;
     figures.finalStretchMs = double(dialogs.doneAtNs - lastRound) / 1e6;

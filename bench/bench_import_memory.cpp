@@ -2,15 +2,7 @@
 // read and typed chunk by chunk, so the peak should not grow with the file. A real Writer cannot take
 // a gigabyte in reasonable time, so the typed text goes to a stand-in that only counts it.
 //   bench_import_memory SCRATCH_DIR
-#include "app/CommandContext.h"
-#include "app/PointerState.h"
-#include "app/ProgressState.h"
-#include "filelist/FileList.h"
-#include "filelist/ListViewPort.h"
-#include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
-#include "platform/WordProcessor.h"
-#include "support/BenchServices.h"
 #include "support/ImportStandIn.h"
 #include "wordimport/ImportRun.h"
 
@@ -29,19 +21,13 @@ std::pair<double, double> importOne(const QString& path, qint64* typed)
     bench::CountingOffice office;
     bench::AnsweringDialogs dialogs;
     SettingsStore settings(path + QStringLiteral(".ini"));
-    FileList list;
-    list.model().addColumn(QStringLiteral("Text File(s)"));
-    list.append(path);
-    bench::NoView view;
-    PointerState pointer;
-    ProgressState progress;
-    CommandContext context{list, view, pointer, progress, dialogs, settings, QString(), &office};
+    bench::ImportContext import({path}, dialogs, settings, &office);
     ImportRun run;
     bench::resetPeak();
     const long before = bench::statusKilobytes("VmRSS:");
     QElapsedTimer timer;
     timer.start();
-    run.PushButton2_Click(context);
+    run.PushButton2_Click(import.context);
     *typed = office.typed;
     return {double(bench::statusKilobytes("VmHWM:") - before) / 1024.0, double(timer.nsecsElapsed()) / 1e9};
 }

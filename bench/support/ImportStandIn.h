@@ -1,17 +1,40 @@
 #pragma once
 
-// What the import benchmarks share: an office stand-in that only counts what is typed (a real Writer
-// cannot take hundreds of megabytes in reasonable time), the process's memory figures, and a large
-// text file.
+// What the import benchmarks share: the window's state an import works on, without a window; an
+// office stand-in that only counts what is typed (a real Writer cannot take hundreds of megabytes in
+// reasonable time); the process's memory figures; and a large text file.
 
+#include "app/CommandContext.h"
+#include "app/PointerState.h"
+#include "app/ProgressState.h"
+#include "filelist/FileList.h"
 #include "platform/WordProcessor.h"
+#include "support/BenchServices.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace quorvane::bench {
+
+// The list of files, pointer, progress and the rest that "Start Importing" works on.
+struct ImportContext
+{
+    ImportContext(const QStringList& files, Dialogs& dialogs, SettingsStore& settings, WordAutomation* office)
+        : context{list, view, pointer, progress, dialogs, settings, QString(), office}
+    {
+        list.model().addColumn(QStringLiteral("Text File(s)"));
+        list.appendMany(files);
+    }
+
+    FileList list;
+    NoView view;
+    PointerState pointer;
+    ProgressState progress;
+    CommandContext context;
+};
 
 class CountingOffice : public WordAutomation
 {
