@@ -4,17 +4,13 @@
 // Run it under an X display (bench/import.sh starts Xvfb): the import shows a real window. After the
 // timed run, once the program has let go of the office, READER (tools/read_office_documents) checks
 // through a connection of its own that Writer still answers and holds exactly the text typed.
-#include "app/CommandContext.h"
-#include "app/PointerState.h"
-#include "app/ProgressState.h"
 #include "filelist/FileList.h"
-#include "filelist/ListViewPort.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
-#include "support/BenchServices.h"
+#include "support/ImportStandIn.h"
 #include "wordimport/ImportRun.h"
 
 #include <QApplication>
@@ -49,17 +45,11 @@ QStringList textFiles(const QString& root, bench::AnsweringDialogs& dialogs)
 double importSeconds(UnoWordAutomation& office, const QStringList& files, bench::AnsweringDialogs& dialogs,
                      SettingsStore& settings, int* paragraphs, QString* typed = nullptr)
 {
-    FileList list;
-    list.model().addColumn(QStringLiteral("Text File(s)"));
-    list.appendMany(files);
-    bench::NoView view;
-    PointerState pointer;
-    ProgressState progress;
-    CommandContext context{list, view, pointer, progress, dialogs, settings, QString(), &office};
+    bench::ImportContext import(files, dialogs, settings, &office);
     ImportRun run;
     QElapsedTimer timer;
     timer.start();
-    run.PushButton2_Click(context); // returns once the document's window is shown
+    run.PushButton2_Click(import.context); // returns once the document's window is shown
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (paragraphs) {
         auto document = office.retainedInstance(office.retainedInstanceCount() - 1);

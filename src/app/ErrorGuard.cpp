@@ -1,6 +1,7 @@
 #include "app/ErrorGuard.h"
 
 #include "platform/Failure.h"
+#include "platform/LogFile.h"
 
 namespace quorvane {
 
@@ -28,13 +29,29 @@ QString ErrorGuard::describe(std::exception_ptr failure)
 
 void ErrorGuard::report(const QString& description, int number)
 {
+    logfile::append(
+        QStringLiteral("Application Error %1at line %2: %3").arg(m_location).arg(number).arg(description));
     m_dialogs.messageBox(errorReportText(description, m_location, number),
                          QStringLiteral("Application Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 void ErrorGuard::reportCurrent(std::exception_ptr failure)
 {
-    report(describe(failure), m_lastStep);
+    QString detail;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure& f) {
+        detail = f.detail();
+    } catch (...) {
+    }
+    if (detail.isEmpty()) {
+        report(describe(failure), m_lastStep);
+        return;
+    }
+    // The user reads the plain words; the component's own wording of the cause goes to the log.
+    logfile::append(QStringLiteral("Cause of the next report: ") + detail);
+    report(describe(failure) + QStringLiteral(" The details are in %1.").arg(logfile::shownPath()),
+           m_lastStep);
 }
 
 } // namespace quorvane

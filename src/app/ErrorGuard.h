@@ -18,6 +18,8 @@ QString errorReportText(const QString& description, const QString& location, int
 // one "Application Error" report naming the procedure's location text and the statement's step,
 // and the procedure goes on with its next statement. A failing test counts as passed. Statements
 // run without a number of their own count under the last number used (0 before the first).
+// Every report is also written to the program's log file, with the technical cause of a failure
+// that carries one (the report then tells where the log file is).
 class ErrorGuard
 {
 public:

@@ -19,6 +19,11 @@ public:
 
     // The stored text, or `fallback` when the key (or the file, or the section) is absent. Throws
     // Failure when the store exists but cannot be read.
+    //
+    // A file that is there but is not a valid settings file (damaged, or something else altogether)
+    // is never written through: the first read or write that meets it moves it aside, unchanged, to
+    // "<file>.corrupt-<yyyyMMdd-HHmmss>" and throws a Failure that names the kept copy; the next write
+    // starts a fresh file. When it cannot be moved, it stays as it is and every access fails.
     QString read(const QString& key, const QString& fallback) const;
     // Stores the text, replacing an earlier value. Throws Failure when the store refuses the write;
     // the earlier value then stays in place.
@@ -27,6 +32,8 @@ public:
     static QString defaultFileName();
 
 private:
+    [[noreturn]] void setAside() const;
+
     QString m_file;
 };
 

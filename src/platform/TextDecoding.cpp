@@ -237,4 +237,42 @@ DecodeStep decodeWindows1252(const uchar* in, qsizetype size, char16_t* out, qsi
     return {n, n, n};
 }
 
+namespace {
+bool unusedInText(char16_t c)
+{
+    if (c == 0x7F)
+        return true;
+    if (c >= 0x20)
+        return false;
+    return c != u'\t' && c != u'\n' && c != u'\v' && c != u'\f' && c != u'\r' && c != u'\b' && c != 0x1B;
+}
+} // namespace
+
+bool evidentlyNotText(const uchar* head, qsizetype size)
+{
+    size = qMin(size, kTextCheckBytes);
+    qsizetype characters = 0;
+    qsizetype unused = 0;
+    if (size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
+        const bool bigEndian = head[0] == 0xFE;
+        for (qsizetype i = 2; i + 1 < size; i += 2) {
+            const char16_t unit =
+                bigEndian ? char16_t(head[i] << 8 | head[i + 1]) : char16_t(head[i + 1] << 8 | head[i]);
+            if (unit == 0)
+                return true;
+            ++characters;
+            unused += unusedInText(unit);
+        }
+    } else {
+        if (std::memchr(head, 0, size_t(size)))
+            return true;
+        for (qsizetype i = 0; i < size; ++i) {
+            // Only the bytes below 0x80 can be control characters in any of the encodings read.
+            ++characters;
+            unused += unusedInText(head[i]);
+        }
+    }
+    return unused * 20 > characters;
+}
+
 } // namespace quorvane::text

@@ -49,4 +49,13 @@ DecodeStep decodeWindows1252(const uchar* in, qsizetype size, char16_t* out, qsi
 
 char16_t windows1252ToUnicode(uchar byte);
 
+// How much of the start of a file tells whether it holds text.
+inline constexpr qsizetype kTextCheckBytes = 65536;
+
+// True when the first bytes of a file show that it is evidently not text: they hold a NUL character
+// (a NUL byte, or a NUL unit after a UTF-16 byte-order mark), or more than one character in twenty
+// is a control character that text does not use (anything below U+0020 but tab, line feed,
+// vertical tab, form feed, carriage return, backspace and escape; and DEL). Empty is text.
+bool evidentlyNotText(const uchar* head, qsizetype size);
+
 } // namespace quorvane::text

@@ -65,6 +65,7 @@ TextFileReader::TextFileReader(const QString& path)
         m_fd = -1;
         throw statted ? notARegularFile(opened.st_mode) : Failure::fromErrno(error);
     }
+    m_size = qint64(opened.st_size);
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_buffer.resize(kBufferSize);
@@ -117,6 +118,7 @@ bool TextFileReader::fill()
         return false;
     }
     m_end += n;
+    m_filePosition += n;
     return true;
 }
 
@@ -158,9 +160,27 @@ void TextFileReader::decideEncoding()
             if (n == 0 || !(valid = validator.feed(reinterpret_cast<const uchar*>(scratch.constData()), n)))
                 break;
             at += n;
+            if (m_whileChecking)
+                m_whileChecking();
         }
     }
     m_encoding = valid && validator.finish() ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+bool TextFileReader::evidentlyNotText()
+{
+    ensureOpen();
+    QByteArray head(text::kTextCheckBytes, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const ssize_t n = preadRetrying(m_fd, head.data() + got, size_t(head.size() - got), off_t(got));
+        if (n < 0)
+            throw Failure::fromErrno(errno);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return text::evidentlyNotText(reinterpret_cast<const uchar*>(head.constData()), got);
 }
 
 bool TextFileReader::atEndOfStream()

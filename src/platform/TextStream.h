@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace quorvane {
@@ -46,6 +47,20 @@ public:
     // The encoding the file is read in; decided by the first atEndOfStream() or read().
     Encoding encoding() const { return m_encoding; }
 
+    // True when the start of the file shows that it is evidently not text (see
+    // text::evidentlyNotText). Reads the first 64 KB aside: the stream's position stays put. Throws
+    // Failure when the file cannot be read.
+    bool evidentlyNotText();
+
+    // The file's size when it was opened, in bytes.
+    qint64 size() const { return m_size; }
+    // How many bytes of the file the text handed out so far has taken.
+    qint64 position() const { return m_filePosition - available(); }
+
+    // Called now and then during the encoding check of the first read, which passes over the whole
+    // file before any text comes out, so that a caller can keep a window answering meanwhile.
+    void setWhileChecking(std::function<void()> callback) { m_whileChecking = std::move(callback); }
+
     // When reading fails part-way (an I/O error), atEndOfStream() and read() throw that Failure once;
     // the stream is then finished: atEndOfStream() is true and read() gives an empty text, so a loop
     // that reads to the end stops after one report.
@@ -62,6 +77,9 @@ private:
     Encoding m_encoding = Encoding::Undecided;
     bool m_eof = false;
     bool m_failed = false;
+    qint64 m_size = 0;
+    qint64 m_filePosition = 0; // bytes read from the file into the buffer so far
+    std::function<void()> m_whileChecking;
     QByteArray m_buffer;
     qsizetype m_begin = 0;
     qsizetype m_end = 0;

@@ -1,13 +1,30 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QString>
 #include <memory>
 
 namespace quorvane {
 
+// The failure of a call to an office that has gone away (closed, crashed or killed): plain words for
+// the user, the office's own wording of the cause as the detail.
+inline Failure officeClosedFailure(const QString& cause)
+{
+    return Failure(QStringLiteral("LibreOffice closed."), Failure::Kind::OfficeClosed, cause);
+}
+
+// The failure of a call the office refused for a reason of its own.
+inline Failure officeRefusedFailure(const QString& cause)
+{
+    return Failure(QStringLiteral("LibreOffice could not carry out the request."), Failure::Kind::Other,
+                   cause);
+}
+
 // One running word processor reached through automation, with the calls the program makes.
-// Every call throws quorvane::Failure with the component's own message when it cannot be done
-// (the office was closed, crashed, or refused the call).
+// Every call throws quorvane::Failure when it cannot be done: officeClosedFailure when the office was
+// closed or crashed, officeRefusedFailure (or a failure of the program's own wording) when it refused
+// the call; the office's own message is the failure's detail.
 class WordApplication
 {
 public:
@@ -45,8 +62,9 @@ public:
     // A new (hidden) instance for an import run, on the user's own profile, so that the finished
     // document opens in the user's normal office. Throws Failure when none can be created.
     virtual std::unique_ptr<WordApplication> createInstance() = 0;
-    // The process name of a running office of this user other than the program's own probe, or the
-    // empty text when none runs. Never throws.
+    // The process name of a running office that would take an import's document over (one of this
+    // user on the profile an import starts with; never the program's own probe), or the empty text
+    // when none runs. Never throws.
     virtual QString runningInstanceName() = 0;
 };
 

@@ -7,7 +7,9 @@
 #include "app/PointerState.h"
 #include "app/ProgressState.h"
 #include "filelist/FileList.h"
+#include "folderscan/YieldPoint.h"
 #include "platform/Failure.h"
+#include "platform/LogFile.h"
 #include "platform/WordProcessor.h"
 #include "wordimport/TextFileReading.h"
 #include "wordimport/WordChecks.h"
@@ -15,6 +17,44 @@
 #include <QCoreApplication>
 
 namespace quorvane {
+
+namespace {
+
+// How many left-out files the message names; the log file keeps them all.
+constexpr qsizetype kLeftOutShown = 20;
+
+// One call to the office during the run. When the office has gone, the user reads that in plain
+// words; the office's own wording of the cause stays with the failure, for the log file.
+template <class Call> void officeCall(Call&& call)
+{
+    try {
+        std::forward<Call>(call)();
+    } catch (const Failure& failure) {
+        if (failure.kind() != Failure::Kind::OfficeClosed)
+            throw;
+        throw Failure(QStringLiteral("LibreOffice closed during the import."), failure.kind(),
+                      failure.detail());
+    }
+}
+
+// One message for every file the run left out because it does not hold text.
+void reportLeftOut(Dialogs& dialogs, const QStringList& leftOut)
+{
+    const QString lineEnd = QStringLiteral("\r\n");
+    logfile::append(QStringLiteral("Left out of the import, not text:\n") + leftOut.join(u'\n'));
+    QString text = leftOut.size() == 1
+                       ? QStringLiteral("This file was left out because it does not hold text:")
+                       : QStringLiteral("These %1 files were left out because they do not hold text:")
+                             .arg(leftOut.size());
+    text += lineEnd + lineEnd + leftOut.mid(0, kLeftOutShown).join(lineEnd);
+    if (leftOut.size() > kLeftOutShown)
+        text += lineEnd + QStringLiteral("… and %1 more; the full list is in %2.")
+                              .arg(leftOut.size() - kLeftOutShown)
+                              .arg(logfile::shownPath());
+    dialogs.messageBox(text, appTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+}
+
+} // namespace
 
 QString FileNameFromPath(const QString& path)
 {
@@ -58,8 +98,12 @@ void ImportRun::PushButton2_Click(CommandContext& context)
         m_word = context.word->createInstance();
     });
     if (!officeFailed)
-        officeFailed = !guard.step(116, [&] { m_word->addDocument(); });
+        officeFailed = !guard.step(116, [&] { officeCall([&] { m_word->addDocument(); }); });
 
+    // Events run between the chunks of a file too, and during the encoding check that reads a whole
+    // file before its first chunk, so the window answers however large the file.
+    YieldPoint letEventsRun;
+    QStringList leftOut; // files that are evidently not text
     int count = 0;
     if (!officeFailed)
         guard.step(118, [&] { count = context.list.count(); });
@@ -67,30 +111,51 @@ void ImportRun::PushButton2_Click(CommandContext& context)
         QString path;
         if (!guard.step(120, [&] { path = context.list.text(i); }))
             break; // the list got shorter while the run let events through: nothing is left to import
-        guard.step(122, [&] { context.progress.setValue(double(i) / double(context.list.count()) * 100.0); });
+        // The bar shows the files done and the share of this file's bytes typed so far.
+        const auto showProgress = [&](double shareOfFile) {
+            guard.step(122, [&] {
+                const int listed = context.list.count();
+                if (listed > 0)
+                    context.progress.setValue((double(i - 1) + shareOfFile) / double(listed) * 100.0);
+            });
+        };
+        showProgress(0);
         guard.step(
             124, [&] { context.progress.setText(QStringLiteral("Processing: ") + FileNameFromPath(path)); });
         guard.step(126, [] { QCoreApplication::processEvents(); });
         if (m_windowClosing)
             return;
+        bool typed = false;
+        ReadOutcome outcome = ReadOutcome::Read;
         guard.step(128, [&] {
-            ReadFileToStringFSO(path, context.dialogs, [&](const QString& chunk) {
+            ChunkReceiver receiver;
+            receiver.onChunk = [&](const QString& chunk, double shareRead) {
                 if (m_windowClosing)
                     return false;
-                officeFailed = !guard.step(134, [&] { m_word->typeText(chunk); });
-                return !officeFailed;
-            });
+                officeFailed = !guard.step(134, [&] { officeCall([&] { m_word->typeText(chunk); }); });
+                if (officeFailed)
+                    return false;
+                typed = true;
+                showProgress(shareRead);
+                guard.step(126, [&] { letEventsRun(); });
+                return !m_windowClosing;
+            };
+            receiver.whileChecking = [&] { letEventsRun(); };
+            outcome = ReadFileToStringFSO(path, context.dialogs, receiver);
         });
         if (m_windowClosing)
             return;
-        // One paragraph mark after each file's text.
-        if (!officeFailed)
-            officeFailed = !guard.step(134, [&] { m_word->typeText(QStringLiteral("\r")); });
+        if (outcome == ReadOutcome::NotText)
+            leftOut.append(path);
+        // One paragraph mark after each file's text; nothing at all for a file that gave no text.
+        if (typed && !officeFailed)
+            officeFailed =
+                !guard.step(134, [&] { officeCall([&] { m_word->typeText(QStringLiteral("\r")); }); });
         guard.step(138, [] {});
     }
 
     if (!officeFailed)
-        officeFailed = !guard.step(140, [&] { m_word->setVisible(true); });
+        officeFailed = !guard.step(140, [&] { officeCall([&] { m_word->setVisible(true); }); });
     if (officeFailed && m_word) {
         // Whatever was typed stays with the user when the office still answers.
         try {
@@ -102,6 +167,8 @@ void ImportRun::PushButton2_Click(CommandContext& context)
     guard.step(144, [&] { context.progress.setValue(0); });
     guard.step(146, [&] { context.progress.setText(ProgressState::IdleText); });
     m_word.reset();
+    if (!leftOut.isEmpty())
+        guard.step([&] { reportLeftOut(context.dialogs, leftOut); });
     if (!officeFailed)
         guard.step(148, [&] {
             context.dialogs.messageBox(QStringLiteral("Done."), appTitle(), Dialogs::Buttons::Ok,

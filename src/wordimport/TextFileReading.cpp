@@ -11,72 +11,102 @@
 namespace quorvane {
 
 namespace {
-Failure noStream()
+
+// Runs `call`; a failure it throws comes out with the file's path after its reason, so that the
+// report says which file could not be read and why.
+template <class Call> void namingFile(const QString& path, Call&& call)
 {
-    return Failure(QStringLiteral("Object variable not set: the file is not open"));
+    try {
+        std::forward<Call>(call)();
+    } catch (const Failure& failure) {
+        throw Failure(QStringLiteral("%1: %2").arg(failure.description(), path), failure.kind(),
+                      failure.detail());
+    }
 }
+
+double shareRead(const TextFileReader& stream)
+{
+    if (stream.size() <= 0)
+        return 1.0;
+    return qBound(0.0, double(stream.position()) / double(stream.size()), 1.0);
+}
+
 } // namespace
 
-void ReadFileToStringFSO(const QString& path, Dialogs& dialogs,
-                         const std::function<bool(const QString& chunk)>& onChunk)
+ReadOutcome ReadFileToStringFSO(const QString& path, Dialogs& dialogs, const ChunkReceiver& receiver)
 {
     ErrorGuard guard(dialogs, location::ReadTextFile);
     std::unique_ptr<TextFileReader> stream;
-    bool fileFound = false;
-    bool wanted = true;
 
+    // A file that cannot be opened is reported once, at the step that met it; every later step
+    // would only fail for the same reason, so the reading ends there.
     guard.step(100, [] {});
-    guard.step(102, [&] {
-        if (!fs::fileExists(path))
-            throw Failure(QStringLiteral("File not found: %1").arg(path), Failure::Kind::PathNotFound);
-        fileFound = true;
-    });
-    guard.step(104, [&] {
-        if (!fileFound)
-            throw noStream();
-        stream = std::make_unique<TextFileReader>(path);
-    });
-    qsizetype chunks = 0;
-    guard.step(106, [&] { chunks = 0; });
-    if (guard.test(108, [&] {
-            if (!stream)
-                throw noStream();
-            return stream->atEndOfStream();
-        })) {
+    if (!guard.step(102, [&] {
+            if (!fs::fileExists(path))
+                throw Failure(QStringLiteral("File not found: %1").arg(path), Failure::Kind::PathNotFound);
+        }))
+        return ReadOutcome::Unreadable;
+    bool notText = false;
+    if (!guard.step(104, [&] {
+            namingFile(path, [&] {
+                stream = std::make_unique<TextFileReader>(path);
+                notText = stream->evidentlyNotText();
+            });
+        }))
+        return ReadOutcome::Unreadable;
+    if (notText)
+        return ReadOutcome::NotText; // closed as the stream goes
+    stream->setWhileChecking(receiver.whileChecking);
+
+    ReadOutcome outcome = ReadOutcome::Read;
+    bool wanted = true;
+    guard.step(106, [] {});
+    bool atEnd = false;
+    if (!guard.step(108, [&] { namingFile(path, [&] { atEnd = stream->atEndOfStream(); }); })) {
+        outcome = ReadOutcome::Unreadable;
+    } else if (atEnd) {
         guard.step(110, [] {});
-        guard.step(112, [&] { wanted = onChunk(QString()); });
+        guard.step(112, [&] { wanted = receiver.onChunk(QString(), 1.0); });
     } else {
-        // A failing end test leads into the loop; a stream that broke is finished after its one
-        // report, so the loop always ends.
-        while (wanted && guard.test(114, [&] { return !stream->atEndOfStream(); })) {
-            QString chunk;
-            guard.step(116, [] {});
-            guard.step(118, [&] { chunk = stream->read(kChunkCodePoints); });
-            guard.step(120, [&] { ++chunks; });
-            if (chunk.isEmpty()) {
-                // Only a read that failed gives nothing before the end; the stream is finished then.
-                if (chunks == 1)
-                    wanted = onChunk(chunk);
+        // A stream that breaks part-way is reported once and ends the loop.
+        qsizetype chunks = 0;
+        while (wanted) {
+            bool more = false;
+            if (!guard.step(114, [&] { namingFile(path, [&] { more = !stream->atEndOfStream(); }); })) {
+                outcome = ReadOutcome::Unreadable;
                 break;
             }
-            wanted = onChunk(chunk);
+            if (!more)
+                break;
+            QString chunk;
+            guard.step(116, [] {});
+            if (!guard.step(118,
+                            [&] { namingFile(path, [&] { chunk = stream->read(kChunkCodePoints); }); })) {
+                outcome = ReadOutcome::Unreadable;
+                break;
+            }
+            guard.step(120, [&] { ++chunks; });
+            if (chunk.isEmpty())
+                break; // nothing more came after all: the stream is finished
+            wanted = receiver.onChunk(chunk, shareRead(*stream));
         }
     }
-    guard.step(122, [&] {
-        if (!stream)
-            throw noStream();
-        stream->close();
-    });
+    guard.step(122, [&] { stream->close(); });
     guard.step(124, [] {});
+    return outcome;
 }
 
-QStringList ReadFileToStringFSO(const QString& path, Dialogs& dialogs)
+QStringList ReadFileToStringFSO(const QString& path, Dialogs& dialogs, ReadOutcome* outcome)
 {
     QStringList chunks;
-    ReadFileToStringFSO(path, dialogs, [&](const QString& chunk) {
-        chunks.append(chunk);
-        return true;
-    });
+    const ReadOutcome result = ReadFileToStringFSO(path, dialogs,
+                                                   ChunkReceiver{[&](const QString& chunk, double) {
+                                                                     chunks.append(chunk);
+                                                                     return true;
+                                                                 },
+                                                                 {}});
+    if (outcome)
+        *outcome = result;
     return chunks;
 }
 

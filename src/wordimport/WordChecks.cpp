@@ -11,19 +11,22 @@ namespace quorvane {
 QString wordNotInstalledMessage()
 {
     const QString gap = QStringLiteral("\r\n\r\n");
-    return QStringLiteral("Error 842001. A normal instance of Word could not be created.") + gap +
-           QStringLiteral("1. Please make sure Word is installed on this computer.") + gap +
-           QStringLiteral(
-               "2. Please open Word normally and make sure a blank document opens immediately without any "
-               "interrupting window (such as an Word file recovery window).") +
+    return QStringLiteral("Error 842001. A normal instance of LibreOffice Writer could not be created.") +
+           gap +
+           QStringLiteral("1. Please make sure LibreOffice Writer is installed on this computer (the package "
+                          "libreoffice-writer).") +
            gap +
            QStringLiteral(
-               "3. Please make sure that when you double-click on a DOC or DOCX file that Word opens "
-               "normally without any interrupting messages.") +
+               "2. Please open LibreOffice Writer normally and make sure a blank document opens immediately "
+               "without any interrupting window (such as a LibreOffice document recovery window).") +
+           gap +
+           QStringLiteral("3. Please make sure that when you double-click on an ODT or DOCX file that "
+                          "LibreOffice Writer "
+                          "opens normally without any interrupting messages.") +
            gap +
            QStringLiteral(
-               "4. All versions of Word are supported by this software except for the rare Word Starter "
-               "and Student editions.");
+               "4. All versions of LibreOffice installed from the system's packages are supported by this "
+               "software except for the Flatpak and Snap editions, which run apart from other programs.");
 }
 
 bool CheckWordInstalled(WordAutomation& word, Dialogs& dialogs)
@@ -61,8 +64,8 @@ bool CancelForOpenWord(WordAutomation& word, Dialogs& dialogs)
         return false;
     const QString question =
         QStringLiteral(
-            "Word may be open. It is recommended that you close Word first. Use Ctrl+Alt+Del > Task "
-            "Manager > WINWORD.EXE if necessary.") +
+            "LibreOffice may be open. It is recommended that you close LibreOffice first. Use System "
+            "Monitor > Processes > soffice.bin > End Process if necessary.") +
         QStringLiteral("\r\n\r\n") + QStringLiteral("Would you like to proceed anyway?");
     return dialogs.messageBox(question, appTitle(), Dialogs::Buttons::YesNo, Dialogs::Icon::None) !=
            Dialogs::Answer::Yes;

@@ -17,7 +17,8 @@ QString wordNotInstalledMessage();
 // at once). When none can be, explains what to check and returns false: the program must then end.
 bool CheckWordInstalled(WordAutomation& word, Dialogs& dialogs);
 
-// True when an office of this user is running (other than the program's own start-up probe).
+// True when an office is running that would take the import's document: one of this user on the
+// profile an import starts with (the program's own start-up probe never counts).
 bool IsWordRunning(WordAutomation& word);
 
 // Before an import: when an office is running, asks whether to go on. True when the import must not start.

@@ -1,8 +1,12 @@
 #include "app/ErrorGuard.h"
 #include "platform/Failure.h"
+#include "platform/LogFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestWindow.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -125,4 +129,40 @@ TEST(ErrorGuard, FailedAssignmentLeavesItsTargetAndEveryKindOfExceptionHasADescr
     EXPECT_EQ(test::parseReport(reports[0].text).description, QStringLiteral("no value"));
     EXPECT_FALSE(test::parseReport(reports[1].text).description.isEmpty());
     EXPECT_EQ(test::parseReport(reports[2].text).description, QStringLiteral("No such file or directory"));
+}
+
+// Every report goes to the log file too; a failure's technical cause goes only there, and the
+// report says where the log is. The log stays small.
+TEST(ErrorGuard, ReportsAreLoggedWithTheCauseTheUserIsNotShown)
+{
+    QTemporaryDir dir;
+    const QString saved = logfile::path();
+    logfile::setPath(dir.filePath(QStringLiteral("cache/quorvane.log")));
+    ScriptedDialogs dialogs;
+    ErrorGuard guard(dialogs, kLocation);
+    guard.step(120, [] { failWith(QStringLiteral("plain")); });
+    guard.step(122, [] {
+        throw Failure(
+            QStringLiteral("LibreOffice closed."), Failure::Kind::OfficeClosed,
+            QStringLiteral("com.sun.star.lang.DisposedException: Binary URP bridge disposed during call"));
+    });
+    ASSERT_EQ(dialogs.errorReports().size(), 2);
+    EXPECT_EQ(test::parseReport(dialogs.errorReports()[0].text).description, QStringLiteral("plain"));
+    EXPECT_EQ(test::parseReport(dialogs.errorReports()[1].text).description,
+              QStringLiteral("LibreOffice closed. The details are in %1.").arg(logfile::path()));
+    QFile log(logfile::path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(kLocation + QStringLiteral("at line 120: plain")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("Binary URP bridge disposed during call")));
+    EXPECT_TRUE(logged.contains(kLocation + QStringLiteral("at line 122: LibreOffice closed.")));
+    log.close();
+
+    // Past its limit the log is set aside once and starts again.
+    for (int i = 0; i < 4000; ++i)
+        logfile::append(QStringLiteral("entry %1 ").arg(i) + QString(100, u'x'));
+    EXPECT_LE(QFileInfo(logfile::path()).size(), logfile::kLimitBytes + 200);
+    EXPECT_LE(QFileInfo(logfile::path() + QStringLiteral(".1")).size(), logfile::kLimitBytes + 200);
+    EXPECT_TRUE(QFileInfo::exists(logfile::path() + QStringLiteral(".1")));
+    logfile::setPath(saved);
 }

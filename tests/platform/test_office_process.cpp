@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,36 +155,62 @@ TEST(OfficeProcess, FindsExecutables)
     EXPECT_TRUE(findExecutable(QStringLiteral("quorvane-no-such-program")).isEmpty());
 }
 
-// A folder laid out like /proc: the scan keeps the user's "soffice.bin" processes and leaves out
-// those whose command line holds the marker, and everything else.
-TEST(RunningOffices, KeepsTheUsersOfficeProcessesExceptTheMarkedOnes)
+// A folder laid out like /proc: the scan keeps the user's "soffice.bin" processes that run on the
+// given profile (named on their command line, in their environment, or their default one), those
+// whose profile cannot be told, and nothing else.
+TEST(RunningOffices, KeepsTheUsersOfficesOnTheSameProfile)
 {
     QTemporaryDir proc;
-    const auto process = [&](const QString& pid, const QByteArray& comm, const QByteArray& cmdline) {
+    QTemporaryDir otherConfig;
+    const auto process = [&](const QString& pid, const QByteArray& comm, const QList<QByteArray>& arguments,
+                             const std::optional<QList<QByteArray>>& environment) {
         QDir(proc.path()).mkpath(pid);
-        QFile commFile(proc.filePath(pid + QStringLiteral("/comm")));
-        commFile.open(QIODevice::WriteOnly);
-        commFile.write(comm + '\n');
-        QFile cmdlineFile(proc.filePath(pid + QStringLiteral("/cmdline")));
-        cmdlineFile.open(QIODevice::WriteOnly);
-        cmdlineFile.write(cmdline);
+        const auto write = [&](const char* name, const QByteArray& bytes) {
+            QFile file(proc.filePath(pid + u'/' + QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        const auto nulTerminated = [](const QList<QByteArray>& parts) {
+            QByteArray bytes;
+            for (const QByteArray& part : parts)
+                bytes += part + '\0';
+            return bytes;
+        };
+        write("comm", comm + '\n');
+        write("cmdline",
+              nulTerminated(QList<QByteArray>{"/usr/lib/libreoffice/program/soffice.bin"} + arguments));
+        if (environment)
+            write("environ", nulTerminated(*environment));
     };
-    const QByteArray marker = "file:///home/u/.cache/q/office-probe-profile";
-    process(QStringLiteral("100"), "soffice.bin",
-            QByteArray("/usr/lib/libreoffice/program/soffice.bin\0--writer\0", 50));
-    process(QStringLiteral("200"), "soffice.bin",
-            QByteArray("/usr/lib/libreoffice/program/soffice.bin\0-env:UserInstallation=") + marker +
-                QByteArray("\0--headless\0", 12));
-    process(QStringLiteral("300"), "oosplash", QByteArray("/usr/lib/libreoffice/program/oosplash\0", 38));
-    process(QStringLiteral("400"), "soffice.bin.x", QByteArray("x\0", 2));
-    process(QStringLiteral("self"), "soffice.bin", QByteArray("x\0", 2));
+    const QByteArray office = "soffice.bin";
+    const QByteArray home = "HOME=/home/u";
+    process("101", office, {"--writer"}, QList<QByteArray>{home, "DISPLAY=:0"});
+    process("102", office, {"--writer"}, QList<QByteArray>{"HOME=/home/other"});
+    process("103", office, {"-env:UserInstallation=file:///home/u/.config/libreoffice/4/", "--headless"},
+            QList<QByteArray>{"HOME=/home/other"});
+    process("104", office, {"-env:UserInstallation=file:///tmp/private%20profile"}, QList<QByteArray>{home});
+    process("105", office, {}, QList<QByteArray>{home, "XDG_CONFIG_HOME=" + otherConfig.path().toUtf8()});
+    process("106", office, {}, QList<QByteArray>{"XDG_CONFIG_HOME=/no/such/folder", home});
+    process("107", office, {},
+            QList<QByteArray>{"UserInstallation=file:///home/u/.config/libreoffice/4", "HOME=/x"});
+    process("108", office, {}, std::nullopt); // environment kept from us: cannot be told
+    process("109", office, {"-env:UserInstallation=file:///srv/profile"}, std::nullopt);
+    process("110", office, {"-env:UserInstallation=$SYSUSERCONFIG/libreoffice/4"}, QList<QByteArray>{home});
+    process("111", office, {}, QList<QByteArray>{home});
+    ASSERT_EQ(::chown(QFile::encodeName(proc.filePath("111")).constData(), ::getuid() + 1, ::getgid()), 0)
+        << "another user's process";
+    process("200", "oosplash", {}, QList<QByteArray>{home});
+    process("201", "soffice.bin.x", {}, QList<QByteArray>{home});
+    process("self", office, {}, QList<QByteArray>{home});
     QDir(proc.path()).mkpath(QStringLiteral("500")); // gone while being read: no files
 
-    QList<pid_t> found = runningOfficeProcesses(QString::fromLatin1(marker), proc.path());
+    QList<pid_t> found = runningOfficeProcesses(QStringLiteral("/home/u/.config/libreoffice/4"), proc.path());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, QList<pid_t>({100}));
-    found = runningOfficeProcesses(QString(), proc.path());
+    EXPECT_EQ(found, QList<pid_t>({101, 103, 106, 107, 108, 110}));
+    found = runningOfficeProcesses(QStringLiteral("/srv/profile"), proc.path());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, QList<pid_t>({100, 200}));
-    EXPECT_TRUE(runningOfficeProcesses(QString(), proc.filePath(QStringLiteral("missing"))).isEmpty());
+    EXPECT_EQ(found, QList<pid_t>({108, 109, 110}));
+    EXPECT_TRUE(runningOfficeProcesses(QStringLiteral("/home/u/.config/libreoffice/4"),
+                                       proc.filePath(QStringLiteral("missing")))
+                    .isEmpty());
 }

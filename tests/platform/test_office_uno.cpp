@@ -269,18 +269,20 @@ TEST_F(OfficeUno, RunningInstanceIsFoundAndTheProbesOfficeIsLeftOut)
     std::unique_ptr<WordApplication> probe = automation->createProbeInstance();
     const pid_t probeGroup = writer(probe).officeProcessGroup();
     ASSERT_GT(probeGroup, 0);
-    const QString marker = QUrl::fromLocalFile(automation->probeProfile()).toString(QUrl::FullyEncoded);
-
-    bool importSeen = false;
-    for (pid_t pid : runningOfficeProcesses(QString()))
-        importSeen = importSeen || ::getpgid(pid) == importGroup;
-    EXPECT_TRUE(importSeen);
-    bool probeSeenUnfiltered = false;
-    for (pid_t pid : runningOfficeProcesses(QString()))
-        probeSeenUnfiltered = probeSeenUnfiltered || ::getpgid(pid) == probeGroup;
-    EXPECT_TRUE(probeSeenUnfiltered);
-    for (pid_t pid : runningOfficeProcesses(marker))
-        EXPECT_NE(::getpgid(pid), probeGroup) << "the probe's office counts as a running office";
+    // The import office runs on the profile an import starts with; the probe's on a profile of its own.
+    const auto groupsOn = [](const QString& profile) {
+        QList<pid_t> groups;
+        for (pid_t pid : runningOfficeProcesses(profile))
+            groups << ::getpgid(pid);
+        return groups;
+    };
+    EXPECT_TRUE(groupsOn(automation->importProfileFolder()).contains(importGroup));
+    EXPECT_FALSE(groupsOn(automation->importProfileFolder()).contains(probeGroup))
+        << "the probe's office counts as a running office";
+    EXPECT_TRUE(groupsOn(automation->probeProfile()).contains(probeGroup));
+    EXPECT_FALSE(groupsOn(automation->probeProfile()).contains(importGroup));
+    // Nothing runs on another profile.
+    EXPECT_TRUE(groupsOn(scratch().filePath(QStringLiteral("nobody-uses-this"))).isEmpty());
     probe->quit();
 }
 
@@ -342,12 +344,16 @@ TEST(OfficeUnoFailures, AKilledOfficeMakesEveryCallFail)
     app->typeText(QStringLiteral("before"));
     automation.killStartedOffices();
 
+    // Each call says in plain words that the office closed; the office's own wording is the detail.
     const auto expectFailure = [](const char* call, const std::function<void()>& statement) {
         try {
             statement();
             ADD_FAILURE() << call << " did not fail";
         } catch (const Failure& failure) {
-            EXPECT_FALSE(failure.description().isEmpty()) << call;
+            EXPECT_EQ(failure.kind(), Failure::Kind::OfficeClosed)
+                << call << ": " << failure.detail().toStdString();
+            EXPECT_EQ(failure.description(), QStringLiteral("LibreOffice closed.")) << call;
+            EXPECT_FALSE(failure.detail().isEmpty()) << call;
         }
     };
     expectFailure("typeText", [&] { app->typeText(QStringLiteral("after")); });

@@ -43,7 +43,7 @@ private:
     void check() const
     {
         if (m_dead)
-            throw Failure(QStringLiteral("Binary URP bridge disposed during call"));
+            throw officeClosedFailure(QStringLiteral("Binary URP bridge disposed during call"));
     }
 
     OfficeDouble& m_office;

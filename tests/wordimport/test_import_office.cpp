@@ -7,7 +7,12 @@
 #include "support/TestWindow.h"
 #include "wordimport/ImportRun.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -150,21 +155,118 @@ TEST_F(ImportOffice, EncodingsAreDecodedToTheSameLetters)
               QStringList({accents, accents, accents, accents, QStringLiteral("café € “quoted”"), ""}));
 }
 
-TEST_F(ImportOffice, NulBecomesAReplacementCharacterAndFormFeedAPageBreak)
+// A stray control character in text (a NUL would make the file not text at all, see below).
+TEST_F(ImportOffice, ControlCharacterBecomesAReplacementCharacterAndFormFeedAPageBreak)
 {
-    const QStringList paragraphs = import({file("odd.txt", QByteArray("a\0b\fc\td\x1b", 8))});
-    EXPECT_EQ(paragraphs, QStringList({QStringLiteral("a\uFFFDb"), QStringLiteral("c\td\uFFFD"), ""}));
+    const QByteArray words = QByteArray("some words before it, ").repeated(5);
+    const QStringList paragraphs = import({file("odd.txt", words + "a\x01"
+                                                                   "b\fc\td\x1b")});
+    EXPECT_EQ(paragraphs, QStringList({QString::fromLatin1(words) + QStringLiteral("a\uFFFDb"),
+                                       QStringLiteral("c\td\uFFFD"), ""}));
     EXPECT_TRUE(document->pageBreakParagraphs().contains(1));
 }
 
-TEST_F(ImportOffice, MissingFileIsReportedThenGivesOneEmptyParagraphAndTheNextFileFollows)
+TEST_F(ImportOffice, MissingFileIsReportedOnceAndTypesNothingAndTheNextFileFollows)
 {
-    const QStringList paragraphs =
-        import({file("a.txt", "alpha"), t.scratch() + QStringLiteral("/gone.txt"), file("c.txt", "gamma")});
-    EXPECT_EQ(paragraphs, QStringList({"alpha", "", "gamma", ""}));
-    EXPECT_FALSE(t.dialogs.errorReports().isEmpty());
-    for (const auto& report : t.dialogs.errorReports())
-        EXPECT_EQ(test::parseReport(report.text).location,
-                  QStringLiteral("in Ombrelith2021/08/31.Main.ReadFileToStringFSO "));
+    const QString gone = t.scratch() + QStringLiteral("/gone.txt");
+    const QStringList paragraphs = import({file("a.txt", "alpha"), gone, file("c.txt", "gamma")});
+    EXPECT_EQ(paragraphs, QStringList({"alpha", "gamma", ""}));
+    ASSERT_EQ(t.dialogs.errorReports().size(), 1);
+    const auto line = test::parseReport(t.dialogs.errorReports().first().text);
+    EXPECT_EQ(line.location, QStringLiteral("in Ombrelith2021/08/31.Main.ReadFileToStringFSO "));
+    EXPECT_EQ(line.step, 102);
+    EXPECT_EQ(line.description, QStringLiteral("File not found: ") + gone);
+    EXPECT_EQ(messageTexts(), QStringList({"Done."}));
+}
+
+// "Add All Text File(s) In Folder" with "*" on a project folder picks up programs and pictures too:
+// they are left out of the document, and one message lists them.
+TEST_F(ImportOffice, AddAllWithStarOnAProjectFolderTypesOnlyTheTextAndNamesWhatWasLeftOut)
+{
+    const QString project = t.scratch() + QStringLiteral("/project");
+    QFile ls(QStringLiteral("/bin/ls"));
+    ASSERT_TRUE(ls.open(QIODevice::ReadOnly));
+    const QString program = test::writeFile(project + QStringLiteral("/build/b.txt"), ls.readAll());
+    const QString picture = test::writeFile(project + QStringLiteral("/logo.png"),
+                                            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+    test::writeFile(project + QStringLiteral("/README"), "Read me first.\n");
+    test::writeFile(project + QStringLiteral("/src/main.c"), "int main(void) { return 0; }\n");
+    Form1& form = loaded();
+    t.dialogs.queueInput(QStringLiteral("*"));
+    t.dialogs.queueFolder(project);
+    form.PushButton4_Click();
+    ASSERT_EQ(form.fileList().count(), 4);
+    t.dialogs.clear();
+
+    const QStringList paragraphs = import({});
+    EXPECT_EQ(paragraphs, QStringList({"Read me first.", "", "int main(void) { return 0; }", "", ""}));
+    EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
+    EXPECT_EQ(
+        messageTexts(),
+        QStringList({QStringLiteral("These 2 files were left out because they do not hold text:\r\n\r\n") +
+                         picture + QStringLiteral("\r\n") + program,
+                     QStringLiteral("Done.")}));
+}
+
+// While one large file is typed into Writer, the window goes on answering: a click is acted on
+// within a second, and the bar moves with the bytes typed.
+TEST_F(ImportOffice, LargeFileKeepsTheWindowAnsweringAndTheBarMoving)
+{
+    // Long lines: the document is read back paragraph by paragraph, one office call each.
+    const QByteArray line =
+        QByteArray("A line of text to type, one of many in a large file. ").repeated(40) + '\n';
+    const QByteArray text = line.repeated(4 * 1024 * 1024 / line.size());
+    const QString big = file("big.txt", text);
+    Form1& form = loaded();
+    form.show();
+    const QString extra = file("extra.txt", "extra");
+
+    QList<double> values;
+    QElapsedTimer sincePosted;
+    qint64 answeredAfter = -1;
+    bool answeredDuringRun = false;
+    QObject::connect(form.PushButton1, &QPushButton::clicked, [&] {
+        answeredAfter = sincePosted.elapsed();
+        answeredDuringRun = form.importRun().importing();
+    });
+    QObject::connect(&form.progress(), &ProgressState::changed, [&] {
+        if (form.progress().text() != QLatin1String("Processing: big.txt") || !form.pointer().isBusy())
+            return;
+        values << form.progress().value();
+        if (values.size() == 3) {
+            // "Add Text File(s)" is clicked as a user would: the click waits in the window's queue.
+            t.dialogs.queueFiles({extra});
+            const QPointF centre = QRectF(form.PushButton1->rect()).center();
+            const QPointF global = form.PushButton1->mapToGlobal(centre);
+            QCoreApplication::postEvent(form.PushButton1,
+                                        new QMouseEvent(QEvent::MouseButtonPress, centre, global,
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(form.PushButton1,
+                                        new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            sincePosted.start();
+        }
+    });
+    const QStringList paragraphs = import({big});
+
+    EXPECT_TRUE(answeredDuringRun);
+    EXPECT_GE(answeredAfter, 0);
+    EXPECT_LT(answeredAfter, 1000);
+    EXPECT_EQ(form.fileList().count(), 2); // added, not imported by the run under way
+    // The bar went up with the file's bytes: of one file listed, then of two once one was added.
+    ASSERT_GT(values.size(), 10);
+    EXPECT_EQ(values.first(), 0);
+    qsizetype added = 0;
+    for (qsizetype i = 1; i < values.size(); ++i) {
+        if (values[i] < values[i - 1] && added == 0)
+            added = i;
+        else
+            EXPECT_GT(values[i], values[i - 1]) << i;
+    }
+    EXPECT_GE(added, 3);
+    EXPECT_NEAR(values[added], values[added - 1] / 2, 5);
+    EXPECT_NEAR(values.last(), 50.0, 1e-9);
+    ASSERT_EQ(paragraphs.size(), qsizetype(text.count('\n')) + 2);
+    EXPECT_EQ(paragraphs.first(), QString::fromLatin1(line.chopped(1)));
     EXPECT_EQ(messageTexts(), QStringList({"Done."}));
 }

@@ -4,10 +4,15 @@
 #include "app/Form1.h"
 #include "app/PointerState.h"
 #include "filelist/FileList.h"
+#include "folderscan/ScanFixtures.h"
+#include "platform/LogFile.h"
 #include "support/TestWindow.h"
 #include "wordimport/ImportRun.h"
 #include "wordimport/WordChecks.h"
 
+#include <QCloseEvent>
+#include <QFile>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,9 +67,12 @@ TEST(ImportRunWithOfficeDouble, ThreeFilesAreTypedInOrderWithProgressThenDone)
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         AddPathToList(form.fileList(), makeFile(t, QString::fromUtf8(name), QByteArray("text of ") + name));
 
+    // The bar at the moment each file's name appears, and its highest value.
     QList<double> values;
     QStringList texts;
+    double highest = 0;
     QObject::connect(&form.progress(), &ProgressState::changed, [&] {
+        highest = qMax(highest, form.progress().value());
         if (form.progress().text().startsWith(QLatin1String("Processing")) &&
             !texts.contains(form.progress().text())) {
             texts << form.progress().text();
@@ -75,10 +83,12 @@ TEST(ImportRunWithOfficeDouble, ThreeFilesAreTypedInOrderWithProgressThenDone)
 
     EXPECT_EQ(t.office.log.typed, QStringLiteral("text of a.txt\rtext of b.txt\rtext of c.txt\r"));
     EXPECT_EQ(texts, QStringList({"Processing: a.txt", "Processing: b.txt", "Processing: c.txt"}));
+    // A file's name appears with the share of the files done before it; the last file typed is 100.
     ASSERT_EQ(values.size(), 3);
-    EXPECT_NEAR(values[0], 100.0 / 3, 1e-9);
-    EXPECT_NEAR(values[1], 200.0 / 3, 1e-9);
-    EXPECT_NEAR(values[2], 100.0, 1e-9);
+    EXPECT_NEAR(values[0], 0, 1e-9);
+    EXPECT_NEAR(values[1], 100.0 / 3, 1e-9);
+    EXPECT_NEAR(values[2], 200.0 / 3, 1e-9);
+    EXPECT_NEAR(highest, 100.0, 1e-9);
     EXPECT_TRUE(t.office.log.visible);
     EXPECT_EQ(messageTexts(t.dialogs), QStringList({"Done."}));
     EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
@@ -104,7 +114,9 @@ TEST(ImportRunWithOfficeDouble, OfficeThatCannotBeCreatedIsReportedOnceAndTheRun
     expectIdle(form);
 }
 
-TEST(ImportRunWithOfficeDouble, OfficeDyingAfterTheSecondFileIsReportedOnceAndWhatWasTypedStays)
+// The double stands in for an office that dies half-way, which a real office cannot be made to do at
+// a chosen call.
+TEST(ImportRunWithOfficeDouble, OfficeDyingAfterTheSecondFileIsReportedOnceInPlainWordsAndWhatWasTypedStays)
 {
     TestWindow t;
     Form1& form = t.load();
@@ -117,7 +129,12 @@ TEST(ImportRunWithOfficeDouble, OfficeDyingAfterTheSecondFileIsReportedOnceAndWh
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(test::parseReport(reports[0].text).step, 134);
     EXPECT_EQ(test::parseReport(reports[0].text).description,
-              QStringLiteral("Binary URP bridge disposed during call"));
+              QStringLiteral("LibreOffice closed during the import. The details are in %1.")
+                  .arg(logfile::shownPath()));
+    // The office's own words are kept for support in the log file.
+    QFile log(logfile::path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Binary URP bridge disposed during call"));
     EXPECT_EQ(t.office.log.typed, QStringLiteral("a.txt\rb.txt\r"));
     EXPECT_TRUE(messageTexts(t.dialogs).isEmpty());
     EXPECT_EQ(form.fileList().count(), 4);
@@ -138,10 +155,11 @@ TEST(ImportRunWithOfficeDouble, RunningOfficeAsksAndNoLeavesEverythingAsItWas)
     EXPECT_EQ(question.buttons, Dialogs::Buttons::YesNo);
     EXPECT_EQ(question.icon, Dialogs::Icon::None);
     EXPECT_EQ(question.title, QStringLiteral("Quorvane"));
-    EXPECT_EQ(question.text,
-              QStringLiteral("Word may be open. It is recommended that you close Word first. Use "
-                             "Ctrl+Alt+Del > Task Manager > WINWORD.EXE if necessary.\r\n\r\n"
-                             "Would you like to proceed anyway?"));
+    EXPECT_EQ(
+        question.text,
+        QStringLiteral("LibreOffice may be open. It is recommended that you close LibreOffice first. Use "
+                       "System Monitor > Processes > soffice.bin > End Process if necessary.\r\n\r\n"
+                       "Would you like to proceed anyway?"));
     EXPECT_EQ(t.office.log.instancesCreated, 0);
     expectIdle(form);
 
@@ -200,25 +218,152 @@ TEST(ImportRunWithOfficeDouble, ItemsAddedDuringTheRunAreNotImportedButLowerTheP
     });
     form.PushButton2_Click();
     EXPECT_EQ(t.office.log.typed, QStringLiteral("a\rb\r"));
-    EXPECT_NEAR(lastValue, 200.0 / 3, 1e-9);
+    EXPECT_NEAR(lastValue, 100.0 / 3, 1e-9); // one file of three done
 }
 
-TEST(ImportRunWithOfficeDouble, MissingFileIsReportedByTheReaderAndTypesOneEmptyParagraph)
+TEST(ImportRunWithOfficeDouble, MissingFileIsReportedOnceByTheReaderAndTypesNothing)
 {
     TestWindow t;
     Form1& form = t.load();
     t.dialogs.clear();
+    const QString gone = t.scratch() + QStringLiteral("/gone.txt");
     AddPathToList(form.fileList(), makeFile(t, QStringLiteral("a.txt"), "a"));
-    AddPathToList(form.fileList(), t.scratch() + QStringLiteral("/gone.txt"));
+    AddPathToList(form.fileList(), gone);
     AddPathToList(form.fileList(), makeFile(t, QStringLiteral("c.txt"), "c"));
     form.PushButton2_Click();
-    EXPECT_EQ(t.office.log.typed, QStringLiteral("a\r\rc\r"));
+    EXPECT_EQ(t.office.log.typed, QStringLiteral("a\rc\r"));
     const auto reports = t.dialogs.errorReports();
-    ASSERT_FALSE(reports.isEmpty());
-    for (const auto& r : reports)
-        EXPECT_EQ(test::parseReport(r.text).location,
-                  QStringLiteral("in Ombrelith2021/08/31.Main.ReadFileToStringFSO "));
+    ASSERT_EQ(reports.size(), 1);
+    const auto line = test::parseReport(reports[0].text);
+    EXPECT_EQ(line.location, QStringLiteral("in Ombrelith2021/08/31.Main.ReadFileToStringFSO "));
+    EXPECT_EQ(line.step, 102);
+    EXPECT_EQ(line.description, QStringLiteral("File not found: ") + gone);
     EXPECT_EQ(messageTexts(t.dialogs), QStringList({"Done."}));
+}
+
+// Files that are evidently not text are typed as nothing; one message at the end names them, before
+// "Done.", however many there are; the log file lists them all.
+TEST(ImportRunWithOfficeDouble, FilesThatAreNotTextAreLeftOutWithOneMessageForAll)
+{
+    const QByteArray binary("\x7f"
+                            "ELF\x02\x01\x01\0\0\0",
+                            10);
+    struct Case
+    {
+        const char* name;
+        int binaries;
+    };
+    for (const Case& c : {Case{"one", 1}, Case{"three", 3}, Case{"more than are named", 25}}) {
+        SCOPED_TRACE(c.name);
+        TestWindow t;
+        Form1& form = t.load();
+        t.dialogs.clear();
+        QStringList leftOut;
+        AddPathToList(form.fileList(), makeFile(t, QStringLiteral("first.txt"), "first"));
+        for (int i = 0; i < c.binaries; ++i) {
+            leftOut << makeFile(t, QStringLiteral("program%1.txt").arg(i, 2, 10, QChar(u'0')), binary);
+            AddPathToList(form.fileList(), leftOut.last());
+        }
+        AddPathToList(form.fileList(), makeFile(t, QStringLiteral("last.txt"), "last"));
+        form.PushButton2_Click();
+
+        EXPECT_EQ(t.office.log.typed, QStringLiteral("first\rlast\r"));
+        EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
+        const auto messages = t.dialogs.messages();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[1].text, QStringLiteral("Done."));
+        const auto& box = messages[0];
+        EXPECT_EQ(box.buttons, Dialogs::Buttons::Ok);
+        EXPECT_EQ(box.icon, Dialogs::Icon::None);
+        EXPECT_EQ(box.title, QStringLiteral("Quorvane"));
+        if (c.binaries == 1) {
+            EXPECT_EQ(box.text,
+                      QStringLiteral("This file was left out because it does not hold text:\r\n\r\n") +
+                          leftOut[0]);
+        } else if (c.binaries <= 20) {
+            EXPECT_EQ(box.text, QStringLiteral("These %1 files were left out because they do not hold "
+                                               "text:\r\n\r\n")
+                                        .arg(c.binaries) +
+                                    leftOut.join(QStringLiteral("\r\n")));
+        } else {
+            EXPECT_EQ(box.text, QStringLiteral("These %1 files were left out because they do not hold "
+                                               "text:\r\n\r\n")
+                                        .arg(c.binaries) +
+                                    leftOut.mid(0, 20).join(QStringLiteral("\r\n")) +
+                                    QStringLiteral("\r\n… and %1 more; the full list is in %2.")
+                                        .arg(c.binaries - 20)
+                                        .arg(logfile::shownPath()));
+            QFile log(logfile::path());
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(leftOut.join(u'\n')));
+        }
+        expectIdle(form);
+    }
+}
+
+// Events run between the chunks of a file, so the window answers while one large file is typed:
+// its close button and clicks on the buttons arrive as real (posted) events, and the commands that
+// test the hourglass stay refused.
+TEST(ImportRunWithOfficeDouble, WindowAnswersWhileOneFileIsTypedAndTheBarMovesWithItsBytes)
+{
+    const quorvane::testing::EveryYieldPoint everyChunk;
+    TestWindow t;
+    Form1& form = t.load();
+    form.show();
+    t.dialogs.clear();
+    const QByteArray line("forty characters of text in each line.\n");
+    const QString big = makeFile(t, QStringLiteral("big.txt"), line.repeated(65536 * 10 / line.size()));
+    AddPathToList(form.fileList(), big);
+    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("after.txt"), "after"));
+
+    const auto postClick = [](QWidget* button) {
+        const QPointF centre = QRectF(button->rect()).center();
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                            button->mapToGlobal(centre), Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                            button->mapToGlobal(centre), Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+    };
+    QList<double> values;
+    int typeCallsAtClose = -1;
+    QSignalSpy ending(&form, &Form1::programEnding);
+    QObject::connect(&form, &Form1::programEnding, [&] { typeCallsAtClose = t.office.log.typeCalls; });
+    QObject::connect(&form.progress(), &ProgressState::changed, [&] {
+        if (form.progress().text() != QLatin1String("Processing: big.txt"))
+            return;
+        values << form.progress().value(); // once as the name appears, then once a chunk
+        if (values.size() == 3) {
+            postClick(form.PushButton10); // "Clear List": refused while the hourglass shows
+            postClick(form.PushButton2);  // "Start Importing": refused while a run is under way
+            t.dialogs.queueFiles({makeFile(t, QStringLiteral("added.txt"), "added")});
+            postClick(form.PushButton1); // "Add Text File(s)": adds, as it always may
+        }
+        if (values.size() == 6)
+            QCoreApplication::postEvent(&form, new QCloseEvent);
+    });
+    form.PushButton2_Click();
+
+    EXPECT_EQ(form.fileList().count(), 3);
+    EXPECT_EQ(form.fileList().text(3), t.scratch() + QStringLiteral("/added.txt"));
+    EXPECT_EQ(t.office.log.instancesCreated, 1);
+    // The bar moved within the file with the share of its bytes typed: of two files, then (once a
+    // file was added) of three.
+    ASSERT_EQ(values.size(), 6);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_NEAR(values[1], 100.0 / 10 / 2, 0.1);
+    EXPECT_NEAR(values[2], 200.0 / 10 / 2, 0.1);
+    EXPECT_NEAR(values[3], 300.0 / 10 / 3, 0.1);
+    EXPECT_NEAR(values[4], 400.0 / 10 / 3, 0.1);
+    EXPECT_NEAR(values[5], 500.0 / 10 / 3, 0.1);
+    // The close arrived while the file was typed: the run stopped there, left its document unshown
+    // for the office to close, and typed nothing more.
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_TRUE(t.office.log.abandoned);
+    EXPECT_FALSE(t.office.log.visible);
+    EXPECT_EQ(t.office.log.typeCalls, typeCallsAtClose);
+    EXPECT_EQ(t.office.log.typeCalls, 5);
+    EXPECT_FALSE(t.office.log.typed.contains(u'\r'));
 }
 
 TEST(StartUpProbeWithOfficeDouble, NoOfficeShowsTheNumberedMessageAndTheProgramEnds)
@@ -231,8 +376,10 @@ TEST(StartUpProbeWithOfficeDouble, NoOfficeShowsTheNumberedMessageAndTheProgramE
     const auto box = t.dialogs.shown().first();
     EXPECT_EQ(box.text, wordNotInstalledMessage());
     EXPECT_TRUE(box.text.startsWith(
-        QStringLiteral("Error 842001. A normal instance of Word could not be created.\r\n\r\n"
-                       "1. Please make sure Word is installed on this computer.\r\n\r\n2. ")));
+        QStringLiteral("Error 842001. A normal instance of LibreOffice Writer could not be created.\r\n\r\n"
+                       "1. Please make sure LibreOffice Writer is installed on this computer (the package "
+                       "libreoffice-writer).\r\n\r\n2. ")));
+    EXPECT_FALSE(box.text.contains(QLatin1String("Word ")));
     EXPECT_EQ(box.text.count(QStringLiteral("\r\n\r\n")), 4);
     EXPECT_EQ(box.buttons, Dialogs::Buttons::Ok);
     EXPECT_EQ(box.icon, Dialogs::Icon::None);

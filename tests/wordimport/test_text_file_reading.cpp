@@ -2,7 +2,9 @@
 #include "support/TestWindow.h"
 #include "wordimport/TextFileReading.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -54,29 +56,124 @@ TEST(ReadFileToStringFSO, ChunksHoldAtMost65536CharactersAndNeverSplitOne)
     EXPECT_EQ(chunks[1], QString::fromUtf8(face));
 }
 
-TEST(ReadFileToStringFSO, MissingFileIsReportedAtEachStepThatNeedsItThenGivesOneEmptyChunk)
-{
-    QTemporaryDir dir;
-    test::ScriptedDialogs dialogs;
-    const QStringList chunks = ReadFileToStringFSO(dir.filePath(QStringLiteral("absent.txt")), dialogs);
-    EXPECT_EQ(chunks, QStringList({QString()}));
-    QList<int> steps;
-    for (const auto& report : dialogs.errorReports()) {
-        const auto line = test::parseReport(report.text);
-        EXPECT_EQ(line.location, QStringLiteral("in Ombrelith2021/08/31.Main.ReadFileToStringFSO "));
-        steps << line.step;
-    }
-    EXPECT_EQ(steps, QList<int>({102, 104, 108, 122}));
-}
-
-TEST(ReadFileToStringFSO, FolderAndFifoAreReportedWithoutBlocking)
+// A file that cannot be read: one report, at the step that met it, naming the file and the reason;
+// nothing handed over, no report for the steps that would only fail for the same reason.
+TEST(ReadFileToStringFSO, UnreadableFileIsReportedOnceNamingItAndGivesNothing)
 {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
     ASSERT_EQ(mkfifo(fifo.toUtf8().constData(), 0600), 0);
-    for (const QString& path : {dir.path(), fifo}) {
+    const struct
+    {
+        const char* name;
+        QString path;
+        int step;
+        QString reason;
+    } cases[] = {
+        {"missing", dir.filePath(QStringLiteral("absent.txt")), 102, QStringLiteral("File not found")},
+        {"folder", dir.path(), 104, QString::fromLocal8Bit(strerror(EISDIR))},
+        {"fifo", fifo, 104, QStringLiteral("Not a regular file")},
+        // The process's own memory file reads as an I/O error at its start: a real read failure.
+        {"read error", QStringLiteral("/proc/self/mem"), 104, QString::fromLocal8Bit(strerror(EIO))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::ScriptedDialogs dialogs;
-        EXPECT_EQ(ReadFileToStringFSO(path, dialogs), QStringList({QString()}));
-        EXPECT_FALSE(dialogs.errorReports().isEmpty());
+        ReadOutcome outcome = ReadOutcome::Read;
+        EXPECT_EQ(ReadFileToStringFSO(c.path, dialogs, &outcome), QStringList());
+        EXPECT_EQ(outcome, ReadOutcome::Unreadable);
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        const auto line = test::parseReport(dialogs.shown().first().text);
+        EXPECT_EQ(line.location, QStringLiteral("in Ombrelith2021/08/31.Main.ReadFileToStringFSO "));
+        EXPECT_EQ(line.step, c.step);
+        EXPECT_EQ(line.description, c.reason + QStringLiteral(": ") + c.path);
     }
+}
+
+// What is evidently not text is left alone without a word from the reader (the import says so, once
+// for all such files); text with odd characters in it is still text.
+TEST(ReadFileToStringFSO, FileThatIsEvidentlyNotTextGivesNothingAndNoReport)
+{
+    QTemporaryDir dir;
+    QByteArray program;
+    {
+        QFile ls(QStringLiteral("/bin/ls"));
+        ASSERT_TRUE(ls.open(QIODevice::ReadOnly));
+        program = ls.readAll();
+    }
+    QByteArray noisy; // bytes of a compressed stream: no NUL, but control characters everywhere
+    for (int i = 0; i < 3000; ++i)
+        noisy.append(char(1 + (i * 37) % 255));
+    const QByteArray text = QByteArray("plain text\r\n").repeated(6000);
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char c : QByteArray("UTF-16 text has a zero byte in every other place\r\n"))
+        utf16.append(c).append('\0');
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool text;
+    } cases[] = {
+        {"program", program, false},
+        {"NUL after text", QByteArray("looks like text") + QByteArray(1, '\0') + "more", false},
+        {"control characters", noisy, false},
+        {"UTF-16 with its mark, NUL unit",
+         QByteArray("\xFF\xFE"
+                    "a\0\0\0b\0",
+                    8),
+         false},
+        {"NUL only after the first 64 KB", text.left(65536) + QByteArray(10, '\0'), true},
+        {"empty", QByteArray(), true},
+        {"UTF-16 with its mark", utf16, true},
+        {"terminal colours and overstrike",
+         QByteArray("\x1b[1mB\bBo\bold\x1b[0m\tand \f page\v\r\n").repeated(50), true},
+        {"a stray control character in text", text.left(2000) + "\x01" + text.left(2000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedDialogs dialogs;
+        const QString path = test::writeFile(dir.filePath(QString::fromUtf8(c.name)), c.bytes);
+        ReadOutcome outcome = ReadOutcome::Read;
+        const QStringList chunks = ReadFileToStringFSO(path, dialogs, &outcome);
+        EXPECT_EQ(outcome, c.text ? ReadOutcome::Read : ReadOutcome::NotText);
+        EXPECT_EQ(chunks.isEmpty(), !c.text);
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+    }
+}
+
+// The receiver learns how much of the file the chunks so far took, and hears from the reader while
+// it checks a large file's encoding before the first chunk.
+TEST(ReadFileToStringFSO, ChunksComeWithTheShareOfTheFileRead)
+{
+    QTemporaryDir dir;
+    test::ScriptedDialogs dialogs;
+    // Larger than what the first read takes in, so the encoding check reads on past it.
+    const QString path =
+        test::writeFile(dir.filePath(QStringLiteral("big.txt")), QByteArray(600000, 'a') + "\xC3\xA9");
+    QList<double> shares;
+    int checks = 0;
+    const ReadOutcome outcome = ReadFileToStringFSO(path, dialogs,
+                                                    ChunkReceiver{[&](const QString&, double share) {
+                                                                      shares << share;
+                                                                      return true;
+                                                                  },
+                                                                  [&] { ++checks; }});
+    EXPECT_EQ(outcome, ReadOutcome::Read);
+    ASSERT_EQ(shares.size(), 10);
+    for (qsizetype i = 1; i < shares.size(); ++i)
+        EXPECT_LT(shares[i - 1], shares[i]);
+    EXPECT_NEAR(shares[0], 65536.0 / 600002, 1e-9);
+    EXPECT_DOUBLE_EQ(shares.last(), 1.0);
+    EXPECT_GT(checks, 0);
+
+    // A receiver that stops after the first chunk gets no more.
+    shares.clear();
+    ReadFileToStringFSO(path, dialogs,
+                        ChunkReceiver{[&](const QString&, double share) {
+                                          shares << share;
+                                          return false;
+                                      },
+                                      {}});
+    EXPECT_EQ(shares.size(), 1);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }

@@ -1,8 +1,11 @@
 #include "platform/office/UnoRuntime.h"
 
-#include <csignal>
+#include "platform/WordProcessor.h"
+
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
+#include <csignal>
 #include <mutex>
 #include <rtl/bootstrap.hxx>
 
@@ -51,14 +54,17 @@ css::uno::Reference<css::uno::XComponentContext> localContext()
 Failure failureFromCaughtException()
 {
     const css::uno::Any caught = cppu::getCaughtException();
+    const QString type = toQString(caught.getValueTypeName());
     QString message;
     if (auto* exception = static_cast<const css::uno::Exception*>(caught.getValue()))
         message = toQString(exception->Message).trimmed();
-    if (message.isEmpty())
-        message = toQString(caught.getValueTypeName());
-    if (message.isEmpty())
-        message = QStringLiteral("The office reported an error.");
-    return Failure(message);
+    const QString cause = message.isEmpty() ? type : type + QStringLiteral(": ") + message;
+    // The bridge to an office that went away fails every call with a DisposedException ("Binary URP
+    // bridge disposed during call", "... already disposed").
+    if (caught.isExtractableTo(cppu::UnoType<css::lang::DisposedException>::get()) ||
+        message.contains(QLatin1String("URP bridge")))
+        return officeClosedFailure(cause);
+    return officeRefusedFailure(cause);
 }
 
 } // namespace quorvane::uno

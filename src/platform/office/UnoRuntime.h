@@ -27,11 +27,12 @@ inline QString toQString(const rtl::OUString& text)
     return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
 }
 
-// The Failure for the UNO exception being handled; call it first thing in a catch block.
+// The Failure for the UNO exception being handled, in plain words (the office closed, or it refused
+// the call), with the exception's type and message as its detail; call it first thing in a catch
+// block.
 Failure failureFromCaughtException();
 
-// Runs `call` and turns every UNO exception it throws into a Failure with the exception's message
-// (or, when the message is empty, the exception's type name).
+// Runs `call` and turns every UNO exception it throws into a Failure (failureFromCaughtException).
 template <class Call> decltype(auto) guarded(Call&& call)
 {
     try {

@@ -5,8 +5,8 @@
 #include "platform/office/RunningOffices.h"
 
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace quorvane {
 
@@ -71,12 +71,24 @@ std::unique_ptr<WordApplication> UnoWordAutomation::createInstance()
     return create(UnoWriterApplication::Role::Import);
 }
 
+QString UnoWordAutomation::importProfileFolder() const
+{
+    if (!m_options.importProfile.isEmpty())
+        return QDir(m_options.importProfile).absolutePath();
+    // The office an import starts has the program's own environment.
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    QHash<QString, QString> environment;
+    for (const QString& name : system.keys())
+        environment.insert(name, system.value(name));
+    return officeProfileFolder({}, environment, QDir::homePath());
+}
+
 QString UnoWordAutomation::runningInstanceName()
 {
     try {
-        // The probe's office is recognised by its profile on its command line.
-        const QString marker = QUrl::fromLocalFile(probeProfile()).toString(QUrl::FullyEncoded);
-        if (!runningOfficeProcesses(marker).isEmpty())
+        // Only an office on the import's profile takes the import's start over; the probe's office
+        // runs on a profile of its own.
+        if (!runningOfficeProcesses(importProfileFolder()).isEmpty())
             return QStringLiteral("soffice.bin");
     } catch (...) {
     }

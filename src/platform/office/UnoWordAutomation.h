@@ -51,6 +51,8 @@ public:
     const Options& options() const { return m_options; }
     // The resolved probe profile folder.
     QString probeProfile() const;
+    // The profile folder an import instance starts on: the import profile, or the user's default one.
+    QString importProfileFolder() const;
 
     // With retainInstances: another handle on the index-th instance created (from 0), or null.
     std::unique_ptr<UnoWriterApplication> retainedInstance(int index) const;
