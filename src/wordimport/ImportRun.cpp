@@ -11,6 +11,7 @@
 #include "platform/Failure.h"
 #include "platform/LogFile.h"
 #include "platform/WordProcessor.h"
+#include "wordimport/OffThreadCall.h"
 #include "wordimport/TextFileReading.h"
 #include "wordimport/WordChecks.h"
 
@@ -95,8 +96,11 @@ void ImportRun::PushButton2_Click(CommandContext& context)
     bool officeFailed = !guard.step(112, [&] {
         if (!context.word)
             throw Failure(QStringLiteral("No word processor is available"));
-        m_word = context.word->createInstance();
+        // The office takes a moment to start: the window answers meanwhile.
+        m_officeCall.run([&] { m_word = context.word->createInstance(); });
     });
+    if (m_windowClosing)
+        return;
     if (!officeFailed)
         officeFailed = !guard.step(116, [&] { officeCall([&] { m_word->addDocument(); }); });
 
@@ -154,8 +158,12 @@ void ImportRun::PushButton2_Click(CommandContext& context)
         guard.step(138, [] {});
     }
 
+    // Showing a large document takes the office a while (minutes for hundreds of megabytes).
     if (!officeFailed)
-        officeFailed = !guard.step(140, [&] { officeCall([&] { m_word->setVisible(true); }); });
+        officeFailed = !guard.step(
+            140, [&] { officeCall([&] { m_officeCall.run([&] { m_word->setVisible(true); }); }); });
+    if (m_windowClosing)
+        return;
     if (officeFailed && m_word) {
         // Whatever was typed stays with the user when the office still answers.
         try {
@@ -166,7 +174,10 @@ void ImportRun::PushButton2_Click(CommandContext& context)
     guard.step(142, [&] { context.pointer.setValue(PointerState::Default); });
     guard.step(144, [&] { context.progress.setValue(0); });
     guard.step(146, [&] { context.progress.setText(ProgressState::IdleText); });
-    m_word.reset();
+    // Letting go of the office waits for it to drop the connection and close the program's pipe.
+    guard.step([&] { m_officeCall.run([&] { m_word.reset(); }); });
+    if (m_windowClosing)
+        return;
     if (!leftOut.isEmpty())
         guard.step([&] { reportLeftOut(context.dialogs, leftOut); });
     if (!officeFailed)
@@ -180,6 +191,9 @@ void ImportRun::PushButton2_Click(CommandContext& context)
 void ImportRun::windowClosing() noexcept
 {
     m_windowClosing = true;
+    // An office call under way ends first: the document it shows belongs to the user once it is
+    // shown, and the office must not meet a half-ended session.
+    m_officeCall.wait();
     if (!m_word)
         return;
     m_word->abandonDocument();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wordimport/OffThreadCall.h"
+
 #include <QString>
 #include <memory>
 
@@ -28,11 +30,11 @@ public:
     void windowClosing() noexcept;
 
 private:
-    void finish(CommandContext& context);
-
     bool m_importing = false;
     bool m_windowClosing = false;
     std::unique_ptr<WordApplication> m_word;
+    // Declared after m_word: a call under way ends before the office is let go of.
+    OffThreadCall m_officeCall;
 };
 
 } // namespace quorvane

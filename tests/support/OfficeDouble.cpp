@@ -2,6 +2,8 @@
 
 #include "platform/Failure.h"
 
+#include <thread>
+
 namespace quorvane::test {
 
 namespace {
@@ -28,7 +30,10 @@ public:
     void setVisible(bool visible) override
     {
         check();
+        m_office.showing = true;
+        std::this_thread::sleep_for(m_office.takesToShow);
         m_office.log.visible = visible;
+        m_office.showing = false;
     }
     void quit() override
     {
@@ -62,6 +67,9 @@ std::unique_ptr<WordApplication> OfficeDouble::createProbeInstance()
 
 std::unique_ptr<WordApplication> OfficeDouble::createInstance()
 {
+    starting = true;
+    std::this_thread::sleep_for(takesToStart);
+    starting = false;
     if (createFails)
         throw Failure(QStringLiteral("The office could not be started"));
     ++log.instancesCreated;

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 
 namespace quorvane::test {
 
@@ -30,6 +32,12 @@ public:
     // The office dies after this many successful typeText calls (-1: never).
     int dieAfterTypeCalls = -1;
     QString runningName;
+    // How long starting an instance and showing its document take, and whether either is under
+    // way just now (read from the window's thread while the program waits for the call).
+    std::chrono::milliseconds takesToStart{0};
+    std::chrono::milliseconds takesToShow{0};
+    std::atomic<bool> starting{false};
+    std::atomic<bool> showing{false};
     Log log;
 
     std::unique_ptr<WordApplication> createProbeInstance() override;

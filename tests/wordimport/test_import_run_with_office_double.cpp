@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -364,6 +365,49 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileOneFileIsTypedAndTheBarMovesWi
     EXPECT_EQ(t.office.log.typeCalls, typeCallsAtClose);
     EXPECT_EQ(t.office.log.typeCalls, 5);
     EXPECT_FALSE(t.office.log.typed.contains(u'\r'));
+}
+
+// Starting the office and showing a large finished document are single calls that take long; the
+// window keeps answering while they run. The double takes its time where a real office would.
+TEST(ImportRunWithOfficeDouble, WindowAnswersWhileASlowOfficeStartsAndShowsTheDocument)
+{
+    TestWindow t;
+    Form1& form = t.load();
+    form.show();
+    t.dialogs.clear();
+    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("a.txt"), "a"));
+    t.office.takesToStart = std::chrono::milliseconds(400);
+    t.office.takesToShow = std::chrono::milliseconds(400);
+
+    int ticksWhileStarting = 0;
+    int ticksWhileShowing = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ticksWhileStarting += t.office.starting ? 1 : 0;
+        ticksWhileShowing += t.office.showing ? 1 : 0;
+    });
+    ticker.start(10);
+    form.PushButton2_Click();
+    EXPECT_GT(ticksWhileStarting, 0);
+    EXPECT_GT(ticksWhileShowing, 0);
+    EXPECT_TRUE(t.office.log.visible);
+    EXPECT_EQ(messageTexts(t.dialogs), QStringList({"Done."}));
+    expectIdle(form);
+
+    // Closing the window while the document is being shown waits for it: the document is the
+    // user's once shown, and nothing is left half done.
+    t.dialogs.clear();
+    t.office.log = {};
+    QSignalSpy ending(&form, &Form1::programEnding);
+    QObject::disconnect(&ticker, nullptr, nullptr, nullptr);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (t.office.showing && ending.isEmpty())
+            form.close();
+    });
+    form.PushButton2_Click();
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_TRUE(t.office.log.visible);
+    EXPECT_TRUE(t.dialogs.shown().isEmpty());
 }
 
 TEST(StartUpProbeWithOfficeDouble, NoOfficeShowsTheNumberedMessageAndTheProgramEnds)
