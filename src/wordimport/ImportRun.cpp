@@ -9,6 +9,7 @@
 #include "filelist/FileList.h"
 #include "platform/Failure.h"
 #include "platform/WordProcessor.h"
+#include "wordimport/FileSeparators.h"
 #include "wordimport/TextFileReading.h"
 #include "wordimport/WordChecks.h"
 
@@ -63,6 +64,9 @@ void ImportRun::PushButton2_Click(CommandContext& context)
     int count = 0;
     if (!officeFailed)
         guard.step(118, [&] { count = context.list.count(); });
+    FileSeparators separators;
+    if (!officeFailed)
+        guard.step([&] { separators = readFileSeparators(context.settings); });
     for (int i = 1; i <= count && !officeFailed; ++i) {
         QString path;
         if (!guard.step(120, [&] { path = context.list.text(i); }))
@@ -73,6 +77,8 @@ void ImportRun::PushButton2_Click(CommandContext& context)
         guard.step(126, [] { QCoreApplication::processEvents(); });
         if (m_windowClosing)
             return;
+        if (!officeFailed && separators.any())
+            officeFailed = !guard.step(134, [&] { typeFileSeparators(*m_word, separators, i == 1, path); });
         guard.step(128, [&] {
             ReadFileToStringFSO(path, context.dialogs, [&](const QString& chunk) {
                 if (m_windowClosing)
@@ -85,7 +91,7 @@ void ImportRun::PushButton2_Click(CommandContext& context)
             return;
         // One paragraph mark after each file's text.
         if (!officeFailed)
-            officeFailed = !guard.step(134, [&] { m_word->typeText(QStringLiteral("\r")); });
+            officeFailed = !guard.step(134, [&] { m_word->typeParagraphMark(); });
         guard.step(138, [] {});
     }
 
