@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/UnoWordAutomation.h"
+#include "platform/office/UnoWriterApplication.h"
 
 #include <QDir>
 #include <QString>
@@ -18,6 +19,31 @@ inline UnoWordAutomation::Options testOfficeOptions(const QString& folder)
     options.logFolder = QDir(folder).filePath(QStringLiteral("logs"));
     options.headlessImport = true;
     return options;
+}
+
+// The active document of an office as Writer reads it: its paragraphs, which are headings, which
+// start a page, and any style other than the default one and "Heading 1".
+struct StyledDocument
+{
+    QStringList paragraphs;
+    QList<int> headings; // the paragraphs in "Heading 1"
+    QList<int> pageBreaks;
+    QStringList otherStyles;
+};
+
+inline StyledDocument readStyledDocument(UnoWriterApplication& writer)
+{
+    StyledDocument document;
+    document.paragraphs = writer.paragraphs();
+    document.pageBreaks = writer.pageBreakParagraphs();
+    const QStringList styles = writer.paragraphStyles();
+    for (int i = 0; i < styles.size(); ++i) {
+        if (styles[i] == QLatin1String("Heading 1"))
+            document.headings << i;
+        else if (styles[i] != QLatin1String("Standard"))
+            document.otherStyles << styles[i];
+    }
+    return document;
 }
 
 } // namespace quorvane::test

@@ -23,14 +23,6 @@ QTemporaryDir& profiles()
     return dir;
 }
 
-struct ImportedDocument
-{
-    QStringList paragraphs;
-    QList<int> headings; // the paragraphs in "Heading 1"
-    QList<int> pageBreaks;
-    QStringList otherStyles; // styles other than the default and "Heading 1"
-};
-
 class ImportSeparators : public ::testing::Test
 {
 protected:
@@ -48,7 +40,7 @@ protected:
     }
 
     // Checks the menu's entries as asked, imports the files and reads the new document back.
-    ImportedDocument import(bool heading, bool pageBreak, const QStringList& paths)
+    test::StyledDocument import(bool heading, bool pageBreak, const QStringList& paths)
     {
         TestWindow t;
         Form1& form = t.create(office);
@@ -64,22 +56,11 @@ protected:
         const int before = office->retainedInstanceCount();
         form.PushButton2_Click();
         EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
-        ImportedDocument result;
         if (office->retainedInstanceCount() != before + 1) {
             ADD_FAILURE() << "no document was made";
-            return result;
+            return {};
         }
-        std::unique_ptr<UnoWriterApplication> document = office->retainedInstance(before);
-        result.paragraphs = document->paragraphs();
-        result.pageBreaks = document->pageBreakParagraphs();
-        const QStringList styles = document->paragraphStyles();
-        for (int i = 0; i < styles.size(); ++i) {
-            if (styles[i] == QLatin1String("Heading 1"))
-                result.headings << i;
-            else if (styles[i] != QLatin1String("Standard"))
-                result.otherStyles << styles[i];
-        }
-        return result;
+        return test::readStyledDocument(*office->retainedInstance(before));
     }
 
     static inline UnoWordAutomation* office = nullptr;
@@ -125,7 +106,7 @@ TEST_F(ImportSeparators, HeadingsAndNewPagesAreTypedOnlyWhenTheirEntriesAreCheck
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
-        const ImportedDocument document = import(row.heading, row.pageBreak, paths);
+        const test::StyledDocument document = import(row.heading, row.pageBreak, paths);
         EXPECT_EQ(document.paragraphs, row.paragraphs);
         EXPECT_EQ(document.headings, row.headings);
         EXPECT_EQ(document.pageBreaks, row.pageBreaks);
