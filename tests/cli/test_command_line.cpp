@@ -431,3 +431,19 @@ TEST(ExportRunWithOfficeDouble, AStopStoresNothingAndUnreadableFilesAloneStoreNo
     }
     EXPECT_EQ(QDir(tree.root()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt", "b.txt"}));
 }
+
+TEST(ExportRunWithOfficeDouble, SeparatorsCountFromTheFirstFileThatIsTyped)
+{
+    Tree tree;
+    test::OfficeDouble office;
+    RecordingReport report;
+    ExportRequest request;
+    request.output = tree.at(QStringLiteral("out.odt"));
+    request.paths = {tree.at(QStringLiteral("gone.txt")), tree.file(QStringLiteral("a.txt"), "alpha"),
+                     tree.file(QStringLiteral("sub/b.txt"), "beta")};
+    request.headingPerFile = true;
+    request.pageBreakPerFile = true;
+    EXPECT_EQ(ExportRun(office, report).run(request), kExitStoredWithFailures);
+    EXPECT_EQ(office.log.typed, QStringLiteral("[Heading 1: a.txt]alpha\r[page][Heading 1: b.txt]beta\r"));
+    EXPECT_EQ(report.starting("stored"), QStringList({QStringLiteral("stored: %1 2 1").arg(request.output)}));
+}
