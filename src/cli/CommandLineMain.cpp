@@ -68,8 +68,10 @@ int runCommandLine(const QStringList& arguments)
     stopOnInterruption();
     std::optional<PrivateProfile> profile;
     try {
-        profile.emplace(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                            .filePath(QStringLiteral("command-line")));
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (cache.isEmpty())
+            throw Failure(QStringLiteral("there is no cache folder for the office's profile (is HOME set?)"));
+        profile.emplace(QDir(cache).filePath(QStringLiteral("command-line")));
     } catch (const Failure& failure) {
         report.problem(failure.description() + QStringLiteral("; nothing was stored"));
         return kExitNothingStored;
