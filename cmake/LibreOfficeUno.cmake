@@ -15,6 +15,7 @@ set(UNO_TYPES
     com.sun.star.frame.TerminationVetoException com.sun.star.awt.XWindow2 com.sun.star.awt.XTopWindow
     com.sun.star.beans.PropertyValue com.sun.star.beans.NamedValue com.sun.star.beans.XPropertySet
     com.sun.star.text.XTextDocument com.sun.star.text.XText com.sun.star.text.XTextCursor
+    com.sun.star.text.XParagraphCursor
     com.sun.star.text.ControlCharacter com.sun.star.style.BreakType
     com.sun.star.container.XEnumerationAccess com.sun.star.container.XEnumeration
     com.sun.star.container.XNameAccess com.sun.star.configuration.theDefaultProvider

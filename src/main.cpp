@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/ProgramFolder.h"
+#include "cli/CommandLineMain.h"
 #include "platform/QtDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/office/UnoWordAutomation.h"
@@ -10,9 +11,15 @@
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavistrel"));
+    // With arguments, the program is a command line: no window, no display needed.
+    if (quorvane::cli::wantsCommandLine(argc)) {
+        QCoreApplication app(argc, argv);
+        return quorvane::cli::runCommandLine(QCoreApplication::arguments().mid(1));
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvane"));
-    QApplication::setOrganizationName(QStringLiteral("Tavistrel"));
 
     quorvane::QtDialogs dialogs;
     quorvane::SettingsStore settings;

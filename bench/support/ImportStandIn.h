@@ -52,11 +52,16 @@ public:
             void quit() override {}
             QString name() override { return QStringLiteral("counter"); }
             void abandonDocument() noexcept override {}
+            void typeParagraphMark() override { typed += 1; }
+            void typeHeading(const QString& text) override { typed += text.size() + 1; }
+            void startNewPage() override {}
+            void storeCopy(const QString&, const QString&, const QString&) override {}
             qint64& typed;
         };
         return std::make_unique<Sink>(typed);
     }
     QString runningInstanceName() override { return {}; }
+    std::unique_ptr<WordApplication> createPrivateInstance() override { return createInstance(); }
 };
 
 // A line of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:").

@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/ErrorGuard.h"
 #include "app/FileExists.h"
+#include "app/ListMenu.h"
 #include "app/Locations.h"
 #include "app/PictureButton.h"
 #include "app/Skin.h"
@@ -85,6 +86,8 @@ void Form1::layOut()
     ListView1->setSelectionModel(&m_list.selection());
     ListView1->setGeometry(twips(120, 120, 6840, 2535));
     ListView1->setFont(arialBold(9));
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListMenu1 = new ListMenu(m_context, this);
     ListView1->setToolTip(
         QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line "
                        "to right and out of window to reveal full names."));
@@ -156,6 +159,7 @@ void Form1::connectHandlers()
     connect(ListView1, &FileListView::mouseMoved, this,
             [this](Qt::MouseButtons, QPoint position) { ListView1_MouseMove(position); });
     connect(ListView1, &FileListView::mouseReleased, this, [this] { ListView1_MouseUp(); });
+    connect(ListView1, &FileListView::customContextMenuRequested, this, &Form1::ListView1_ContextMenu);
     connect(ListView1, &FileListView::dragOver, this,
             [](const QMimeData* data, bool* accept) { *accept = ListView1_OLEDragOver(data); });
     connect(ListView1, &FileListView::dropped, this,
@@ -282,6 +286,13 @@ void Form1::ListView1_MouseUp()
 {
     m_dragReorder.ListView1_MouseUp();
     ListView1->setListPointer(1);
+}
+
+void Form1::ListView1_ContextMenu(QPoint position)
+{
+    // The menu takes the button's release: the press must not leave an item drag going.
+    ListView1_MouseUp();
+    ListMenu1->popup(ListView1->viewport()->mapToGlobal(position));
 }
 
 void Form1::closeEvent(QCloseEvent* event)

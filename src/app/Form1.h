@@ -19,6 +19,7 @@ namespace quorvane {
 class Dialogs;
 class FileListView;
 class ImportRun;
+class ListMenu;
 class PictureButton;
 class SettingsStore;
 class WordAutomation;
@@ -55,6 +56,7 @@ public:
     bool hasHandPointerPicture() const { return m_handPointer.has_value(); }
 
     FileListView* ListView1 = nullptr;
+    ListMenu* ListMenu1 = nullptr; // the list's context menu
     PictureButton* PushButton5 = nullptr;
     PictureButton* PushButton6 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -90,6 +92,7 @@ private:
     void ListView1_ItemClick();
     void ListView1_MouseMove(QPoint position);
     void ListView1_MouseUp();
+    void ListView1_ContextMenu(QPoint position);
 
     AppServices m_services;
     FileList m_list;

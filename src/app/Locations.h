@@ -16,5 +16,10 @@ inline const QString GatherFolders =
 inline const QString StartImporting = QStringLiteral("in Ombrelith2021/08/31.Form1.PushButton2_Click ");
 inline const QString ReadTextFile = QStringLiteral("in Ombrelith2021/08/31.Main.ReadFileToStringFSO ");
 inline const QString LoadSampleFiles = QStringLiteral("in Ombrelith2021/08/31.Form1.PushButton11_Click ");
+inline const QString SortByName = QStringLiteral("in Ombrelith2021/08/31.Form1.mnuSortByName_Click ");
+inline const QString HeadingPerFile = QStringLiteral("in Ombrelith2021/08/31.Form1.mnuHeadingPerFile_Click ");
+inline const QString PageBreakPerFile =
+    QStringLiteral("in Ombrelith2021/08/31.Form1.mnuPageBreakPerFile_Click ");
+inline const QString ListMenu = QStringLiteral("in Ombrelith2021/08/31.Form1.ListView1_ContextMenu ");
 
 } // namespace quorvane::location

@@ -48,6 +48,23 @@ public:
     // Closes the document this object added, if it was never shown, and nothing else. Used when the
     // program ends in the middle of an import. Never throws.
     virtual void abandonDocument() noexcept = 0;
+
+    // Ends the paragraph at the insertion point, as typing "\r" does, except that the text typed next
+    // starts afresh: a line feed at its start is a line end of its own, not the second half of a
+    // carriage return / line feed pair.
+    virtual void typeParagraphMark() = 0;
+    // Types `text` as one paragraph in the "Heading 1" style, then starts a new paragraph in the
+    // style the insertion point had before. Line ends and other control characters in `text` become
+    // U+FFFD: a heading is one paragraph. When the insertion point is not at the start of an empty
+    // paragraph, a new paragraph is started first.
+    virtual void typeHeading(const QString& text) = 0;
+    // What is typed next starts on a new page: the paragraph at the insertion point begins with a page
+    // break when it is empty; otherwise a new paragraph is started that does.
+    virtual void startNewPage() = 0;
+    // Stores a copy of the document at `path` with the office's filter `filterName` (such as "writer8"
+    // or "MS Word 2007 XML") and its `filterOptions` (may be empty), replacing a file already there.
+    // The document itself stays open and unsaved.
+    virtual void storeCopy(const QString& path, const QString& filterName, const QString& filterOptions) = 0;
 };
 
 // Stands for the automation class of the word processor: creating a new instance.
@@ -66,6 +83,10 @@ public:
     // user on the profile an import starts with; never the program's own probe), or the empty text
     // when none runs. Never throws.
     virtual QString runningInstanceName() = 0;
+    // A new instance for the command line: headless, on a profile of the program's own that no
+    // other office uses (never the user's), and ended with its last handle. Throws Failure when none
+    // can be created.
+    virtual std::unique_ptr<WordApplication> createPrivateInstance() = 0;
 };
 
 } // namespace quorvane

@@ -11,6 +11,7 @@
 #include "platform/Failure.h"
 #include "platform/LogFile.h"
 #include "platform/WordProcessor.h"
+#include "wordimport/FileSeparators.h"
 #include "wordimport/OffThreadCall.h"
 #include "wordimport/TextFileReading.h"
 #include "wordimport/WordChecks.h"
@@ -111,6 +112,10 @@ void ImportRun::PushButton2_Click(CommandContext& context)
     int count = 0;
     if (!officeFailed)
         guard.step(118, [&] { count = context.list.count(); });
+    FileSeparators separators;
+    if (!officeFailed)
+        guard.step([&] { separators = readFileSeparators(context.settings); });
+    bool anyTyped = false; // a page break goes before every file but the first one typed
     for (int i = 1; i <= count && !officeFailed; ++i) {
         QString path;
         if (!guard.step(120, [&] { path = context.list.text(i); }))
@@ -136,6 +141,14 @@ void ImportRun::PushButton2_Click(CommandContext& context)
             receiver.onChunk = [&](const QString& chunk, double shareRead) {
                 if (m_windowClosing)
                     return false;
+                // The separators come with the file's first text, so a file that gives none leaves
+                // no heading or page of its own either.
+                if (!typed && separators.any())
+                    officeFailed = !guard.step(134, [&] {
+                        officeCall([&] { typeFileSeparators(*m_word, separators, !anyTyped, path); });
+                    });
+                if (officeFailed)
+                    return false;
                 officeFailed = !guard.step(134, [&] { officeCall([&] { m_word->typeText(chunk); }); });
                 if (officeFailed)
                     return false;
@@ -153,8 +166,8 @@ void ImportRun::PushButton2_Click(CommandContext& context)
             leftOut.append(path);
         // One paragraph mark after each file's text; nothing at all for a file that gave no text.
         if (typed && !officeFailed)
-            officeFailed =
-                !guard.step(134, [&] { officeCall([&] { m_word->typeText(QStringLiteral("\r")); }); });
+            officeFailed = !guard.step(134, [&] { officeCall([&] { m_word->typeParagraphMark(); }); });
+        anyTyped = anyTyped || typed;
         guard.step(138, [] {});
     }
 

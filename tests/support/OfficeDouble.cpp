@@ -2,6 +2,7 @@
 
 #include "platform/Failure.h"
 
+#include <QFile>
 #include <thread>
 
 namespace quorvane::test {
@@ -26,6 +27,26 @@ public:
         }
         ++m_office.log.typeCalls;
         m_office.log.typed += text;
+    }
+    void typeParagraphMark() override { typeText(QStringLiteral("\r")); }
+    void typeHeading(const QString& text) override
+    {
+        check();
+        m_office.log.typed += QStringLiteral("[Heading 1: %1]").arg(text);
+    }
+    void startNewPage() override
+    {
+        check();
+        m_office.log.typed += QStringLiteral("[page]");
+    }
+    void storeCopy(const QString& path, const QString& filterName, const QString&) override
+    {
+        check();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write((filterName + u'\n' + m_office.log.typed).toUtf8()) < 0)
+            throw Failure(file.errorString());
+        m_office.log.stored.append(path);
     }
     void setVisible(bool visible) override
     {
@@ -63,6 +84,14 @@ std::unique_ptr<WordApplication> OfficeDouble::createProbeInstance()
         throw Failure(QStringLiteral("The office could not be started"));
     ++log.probesCreated;
     return std::make_unique<DoubleApplication>(*this, true);
+}
+
+std::unique_ptr<WordApplication> OfficeDouble::createPrivateInstance()
+{
+    if (createFails)
+        throw Failure(QStringLiteral("The office could not be started"));
+    ++log.privateInstancesCreated;
+    return std::make_unique<DoubleApplication>(*this, false);
 }
 
 std::unique_ptr<WordApplication> OfficeDouble::createInstance()

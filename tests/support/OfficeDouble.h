@@ -22,14 +22,18 @@ public:
         int instancesCreated = 0;
         int documentsAdded = 0;
         int typeCalls = 0;
-        QString typed; // everything typed, as typed
+        // Everything typed, as typed; a paragraph mark as "\r", a heading as "[Heading 1: name]" and
+        // the start of a new page as "[page]".
+        QString typed;
+        QStringList stored; // the paths of the copies stored
+        int privateInstancesCreated = 0;
         bool visible = false;
         bool abandoned = false;
     };
 
     bool probeFails = false;
     bool createFails = false;
-    // The office dies after this many successful typeText calls (-1: never).
+    // The office dies after this many successful typing calls (text and paragraph marks; -1: never).
     int dieAfterTypeCalls = -1;
     QString runningName;
     // How long starting an instance and showing its document take, and whether either is under
@@ -43,6 +47,7 @@ public:
     std::unique_ptr<WordApplication> createProbeInstance() override;
     std::unique_ptr<WordApplication> createInstance() override;
     QString runningInstanceName() override { return runningName; }
+    std::unique_ptr<WordApplication> createPrivateInstance() override;
 };
 
 } // namespace quorvane::test

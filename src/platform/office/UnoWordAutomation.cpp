@@ -36,24 +36,24 @@ QString UnoWordAutomation::probeProfile() const
     return QDir(cacheFolder()).filePath(QStringLiteral("office-probe-profile"));
 }
 
-OfficeLaunchSettings UnoWordAutomation::settings(bool probe) const
+OfficeLaunchSettings UnoWordAutomation::settings(const QString& profile, bool headless) const
 {
     OfficeLaunchSettings settings;
     settings.soffice = findExecutable(m_options.soffice);
     if (settings.soffice.isEmpty() && !m_options.soffice.contains(u'/'))
         settings.soffice = findExecutable(QStringLiteral(QUORVANE_LO_PROGRAM_DIR "/") + m_options.soffice);
-    settings.profileFolder = probe ? probeProfile() : m_options.importProfile;
-    settings.headless = probe || m_options.headlessImport;
+    settings.profileFolder = profile;
+    settings.headless = headless;
     settings.logFolder = m_options.logFolder.isEmpty() ? cacheFolder() : m_options.logFolder;
     settings.connectTimeout = m_options.connectTimeout;
     settings.quitTimeout = m_options.quitTimeout;
     return settings;
 }
 
-std::unique_ptr<WordApplication> UnoWordAutomation::create(UnoWriterApplication::Role role)
+std::unique_ptr<WordApplication> UnoWordAutomation::create(UnoWriterApplication::Role role,
+                                                           const OfficeLaunchSettings& settings)
 {
-    std::unique_ptr<UnoWriterApplication> instance =
-        UnoWriterApplication::start(role, settings(role == UnoWriterApplication::Role::Probe));
+    std::unique_ptr<UnoWriterApplication> instance = UnoWriterApplication::start(role, settings);
     m_started.push_back(instance->startedProcess());
     m_pipes.push_back(instance->pipeName());
     if (m_options.retainInstances)
@@ -63,12 +63,22 @@ std::unique_ptr<WordApplication> UnoWordAutomation::create(UnoWriterApplication:
 
 std::unique_ptr<WordApplication> UnoWordAutomation::createProbeInstance()
 {
-    return create(UnoWriterApplication::Role::Probe);
+    return create(UnoWriterApplication::Role::Probe, settings(probeProfile(), true));
 }
 
 std::unique_ptr<WordApplication> UnoWordAutomation::createInstance()
 {
-    return create(UnoWriterApplication::Role::Import);
+    return create(UnoWriterApplication::Role::Import,
+                  settings(m_options.importProfile, m_options.headlessImport));
+}
+
+std::unique_ptr<WordApplication> UnoWordAutomation::createPrivateInstance()
+{
+    // Like the probe's, the office runs on a profile of the program's own and ends with the instance.
+    const QString profile = m_options.privateProfile.isEmpty()
+                                ? QDir(cacheFolder()).filePath(QStringLiteral("office-private-profile"))
+                                : QDir(m_options.privateProfile).absolutePath();
+    return create(UnoWriterApplication::Role::Probe, settings(profile, true));
 }
 
 QString UnoWordAutomation::importProfileFolder() const

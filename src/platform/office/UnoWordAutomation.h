@@ -26,6 +26,9 @@ public:
         QString probeProfile;
         // The profile of import instances. Empty: the user's own default profile.
         QString importProfile;
+        // The profile of private instances (the command line's), which no other office may use
+        // meanwhile. Empty: the folder "office-private-profile" in the user's cache folder.
+        QString privateProfile;
         // Import instances start with --headless (never a window; for tests) instead of
         // --invisible.
         bool headlessImport = false;
@@ -47,6 +50,7 @@ public:
     std::unique_ptr<WordApplication> createProbeInstance() override;
     std::unique_ptr<WordApplication> createInstance() override;
     QString runningInstanceName() override;
+    std::unique_ptr<WordApplication> createPrivateInstance() override;
 
     const Options& options() const { return m_options; }
     // The resolved probe profile folder.
@@ -66,8 +70,9 @@ public:
     void killStartedOffices();
 
 private:
-    OfficeLaunchSettings settings(bool probe) const;
-    std::unique_ptr<WordApplication> create(UnoWriterApplication::Role role);
+    OfficeLaunchSettings settings(const QString& profile, bool headless) const;
+    std::unique_ptr<WordApplication> create(UnoWriterApplication::Role role,
+                                            const OfficeLaunchSettings& settings);
 
     Options m_options;
     std::vector<std::unique_ptr<UnoWriterApplication>> m_retained;

@@ -32,6 +32,7 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -83,6 +84,26 @@ QString describeWaitStatus(int status)
     if (WIFSIGNALED(status))
         return QStringLiteral("signal %1").arg(WTERMSIG(status));
     return QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
+}
+
+// The URL the office takes for a local path.
+rtl::OUString fileUrl(const QString& path)
+{
+    return uno::toOUString(QUrl::fromLocalFile(QDir(path).absolutePath()).toString(QUrl::FullyEncoded));
+}
+
+// Gives a document model a frame of its own, hidden.
+void attachHiddenFrame(const Reference<css::frame::XDesktop2>& desktop,
+                       const Reference<css::text::XTextDocument>& model)
+{
+    const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+    css::beans::PropertyValue arguments[2];
+    arguments[0].Name = "Model";
+    arguments[0].Value <<= model;
+    arguments[1].Name = "Hidden";
+    arguments[1].Value <<= true;
+    loader->loadComponentFromURL("private:object", "_blank", 0,
+                                 Sequence<css::beans::PropertyValue>(arguments, 2));
 }
 
 QString logPath(const OfficeLaunchSettings& settings, const QString& name)
@@ -173,14 +194,7 @@ void UnoWriterApplication::Session::showActive()
         if (!document.shown) {
             // The model gets a frame of its own; loading it hidden and then showing the container
             // window brings it up once, without a flash of an empty window.
-            const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-            css::beans::PropertyValue arguments[2];
-            arguments[0].Name = "Model";
-            arguments[0].Value <<= document.model;
-            arguments[1].Name = "Hidden";
-            arguments[1].Value <<= true;
-            loader->loadComponentFromURL("private:object", "_blank", 0,
-                                         Sequence<css::beans::PropertyValue>(arguments, 2));
+            attachHiddenFrame(desktop, document.model);
         }
         const Reference<css::frame::XModel> model(document.model, UNO_QUERY_THROW);
         const Reference<css::frame::XController> controller = model->getCurrentController();
@@ -359,6 +373,23 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::share() const
     return std::unique_ptr<UnoWriterApplication>(new UnoWriterApplication(m_session));
 }
 
+namespace {
+
+// Makes the document the active one, with the insertion point at its end.
+void activate(UnoWriterApplication::Session& s, UnoWriterApplication::Session::Document document)
+{
+    uno::guarded([&] {
+        document.text = document.model->getText();
+        document.cursor = document.text->createTextCursor();
+        document.cursor->gotoEnd(false);
+        document.insertionPoint.set(document.cursor.get());
+    });
+    s.documents.push_back(std::move(document));
+    s.mapper.reset();
+}
+
+} // namespace
+
 void UnoWriterApplication::addDocument()
 {
     Session& s = *m_session;
@@ -371,13 +402,8 @@ void UnoWriterApplication::addDocument()
                            UNO_QUERY_THROW);
         const Reference<css::frame::XLoadable> loadable(document.model, UNO_QUERY_THROW);
         loadable->initNew();
-        document.text = document.model->getText();
-        document.cursor = document.text->createTextCursor();
-        document.cursor->gotoEnd(false);
-        document.insertionPoint.set(document.cursor.get());
     });
-    s.documents.push_back(std::move(document));
-    s.mapper.reset();
+    activate(s, std::move(document));
 }
 
 void UnoWriterApplication::typeText(const QString& text)
@@ -463,9 +489,11 @@ struct ParagraphInfo
 {
     QString text;
     bool startsPage = false;
+    QString style;
 };
 
-std::vector<ParagraphInfo> readParagraphs(const Reference<css::text::XText>& text, bool withBreaks)
+std::vector<ParagraphInfo> readParagraphs(const Reference<css::text::XText>& text, bool withBreaks,
+                                          bool withStyles = false)
 {
     std::vector<ParagraphInfo> result;
     const Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
@@ -481,6 +509,12 @@ std::vector<ParagraphInfo> readParagraphs(const Reference<css::text::XText>& tex
             Reference<css::beans::XPropertySet>(info, UNO_QUERY_THROW)->getPropertyValue("BreakType") >>=
                 breakType;
             paragraph.startsPage = breakType == css::style::BreakType_PAGE_BEFORE;
+        }
+        if (withStyles) {
+            rtl::OUString style;
+            Reference<css::beans::XPropertySet>(info, UNO_QUERY_THROW)->getPropertyValue("ParaStyleName") >>=
+                style;
+            paragraph.style = uno::toQString(style);
         }
         result.push_back(std::move(paragraph));
     }
@@ -543,15 +577,7 @@ QList<int> UnoWriterApplication::pageBreakParagraphs()
 
 void UnoWriterApplication::storeCopy(const QString& path, const QString& filterName)
 {
-    Session::Document& document = m_session->activeDocument();
-    uno::guarded([&] {
-        const Reference<css::frame::XStorable> storable(document.model, UNO_QUERY_THROW);
-        css::beans::PropertyValue filter;
-        filter.Name = "FilterName";
-        filter.Value <<= uno::toOUString(filterName);
-        const QString url = QUrl::fromLocalFile(QDir(path).absolutePath()).toString(QUrl::FullyEncoded);
-        storable->storeToURL(uno::toOUString(url), Sequence<css::beans::PropertyValue>(&filter, 1));
-    });
+    storeCopy(path, filterName, QString());
 }
 
 bool UnoWriterApplication::joinedRunningOffice() const
@@ -595,6 +621,142 @@ bool UnoWriterApplication::documentIsOpen()
 bool UnoWriterApplication::isVisible() const
 {
     return !m_session->documents.empty() && m_session->documents.back().shown;
+}
+
+// Typing what separates one file's text from the next.
+
+namespace {
+
+// True when the insertion point is in a paragraph that holds nothing yet.
+bool atEmptyParagraph(const Reference<css::text::XTextCursor>& cursor)
+{
+    const Reference<css::text::XParagraphCursor> paragraph(cursor, UNO_QUERY_THROW);
+    return paragraph->isStartOfParagraph() && paragraph->isEndOfParagraph();
+}
+
+// The text as one paragraph's worth of characters: every control character below U+0020 and every
+// unpaired surrogate becomes U+FFFD.
+QString oneParagraph(const QString& text)
+{
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const char16_t c = result[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < result.size() && result[i + 1].isLowSurrogate())
+            ++i;
+        else if (c < 0x20 || QChar::isSurrogate(c))
+            result[i] = QChar(0xFFFD);
+    }
+    return result;
+}
+
+} // namespace
+
+void UnoWriterApplication::typeParagraphMark()
+{
+    Session& s = *m_session;
+    Session::Document& document = s.activeDocument();
+    uno::guarded([&] {
+        document.text->insertControlCharacter(document.insertionPoint,
+                                              css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    });
+    s.mapper.reset();
+}
+
+void UnoWriterApplication::typeHeading(const QString& text)
+{
+    Session& s = *m_session;
+    Session::Document& document = s.activeDocument();
+    const rtl::OUString heading = uno::toOUString(oneParagraph(text));
+    uno::guarded([&] {
+        if (!atEmptyParagraph(document.cursor))
+            document.text->insertControlCharacter(document.insertionPoint,
+                                                  css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+        const Reference<css::beans::XPropertySet> paragraph(document.cursor, UNO_QUERY_THROW);
+        rtl::OUString style;
+        paragraph->getPropertyValue("ParaStyleName") >>= style;
+        document.text->insertString(document.insertionPoint, heading, false);
+        paragraph->setPropertyValue("ParaStyleName", Any(rtl::OUString("Heading 1")));
+        document.text->insertControlCharacter(document.insertionPoint,
+                                              css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+        // The new paragraph would take the heading style's follower ("Text Body"): the text goes on
+        // in the style it had.
+        paragraph->setPropertyValue("ParaStyleName", Any(style));
+    });
+    s.mapper.reset();
+}
+
+void UnoWriterApplication::startNewPage()
+{
+    Session& s = *m_session;
+    Session::Document& document = s.activeDocument();
+    uno::guarded([&] {
+        if (!atEmptyParagraph(document.cursor))
+            document.text->insertControlCharacter(document.insertionPoint,
+                                                  css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+        const Reference<css::beans::XPropertySet> paragraph(document.cursor, UNO_QUERY_THROW);
+        paragraph->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
+    });
+    s.mapper.reset();
+}
+
+void UnoWriterApplication::storeCopy(const QString& path, const QString& filterName,
+                                     const QString& filterOptions)
+{
+    Session& s = *m_session;
+    Session::Document& document = s.activeDocument();
+    uno::guarded([&] {
+        const Reference<css::frame::XModel> model(document.model, UNO_QUERY_THROW);
+        if (filterName == QLatin1String("writer_pdf_Export") && !model->getCurrentController().is()) {
+            // The PDF export draws the pages, which a document without a frame has not laid out: it
+            // gets a hidden one.
+            attachHiddenFrame(s.desktop, document.model);
+        }
+        const Reference<css::frame::XStorable> storable(document.model, UNO_QUERY_THROW);
+        std::vector<css::beans::PropertyValue> arguments(2);
+        arguments[0].Name = "FilterName";
+        arguments[0].Value <<= uno::toOUString(filterName);
+        arguments[1].Name = "Overwrite";
+        arguments[1].Value <<= true;
+        if (!filterOptions.isEmpty()) {
+            arguments.emplace_back();
+            arguments.back().Name = "FilterOptions";
+            arguments.back().Value <<= uno::toOUString(filterOptions);
+        }
+        storable->storeToURL(fileUrl(path), Sequence<css::beans::PropertyValue>(arguments.data(),
+                                                                                sal_Int32(arguments.size())));
+    });
+}
+
+QStringList UnoWriterApplication::paragraphStyles()
+{
+    Session::Document& document = m_session->activeDocument();
+    return uno::guarded([&] {
+        QStringList result;
+        for (ParagraphInfo& paragraph : readParagraphs(document.text, false, true))
+            result.append(std::move(paragraph.style));
+        return result;
+    });
+}
+
+void UnoWriterApplication::loadDocument(const QString& path)
+{
+    Session& s = *m_session;
+    s.requireConnection();
+    Session::Document document;
+    uno::guarded([&] {
+        const Reference<css::frame::XComponentLoader> loader(s.desktop, UNO_QUERY_THROW);
+        css::beans::PropertyValue arguments[2];
+        arguments[0].Name = "Hidden";
+        arguments[0].Value <<= true;
+        arguments[1].Name = "ReadOnly";
+        arguments[1].Value <<= true;
+        document.model.set(loader->loadComponentFromURL(fileUrl(path), "_blank", 0,
+                                                        Sequence<css::beans::PropertyValue>(arguments, 2)),
+                           UNO_QUERY);
+        if (!document.model.is())
+            throw Failure(QStringLiteral("%1 did not open as a text document.").arg(path));
+    });
+    activate(s, std::move(document));
 }
 
 } // namespace quorvane

@@ -64,6 +64,10 @@ public:
     // The office's product name, from its configuration ("LibreOffice"). Throws Failure.
     QString name() override;
     void abandonDocument() noexcept override;
+    void typeParagraphMark() override;
+    void typeHeading(const QString& text) override;
+    void startNewPage() override;
+    void storeCopy(const QString& path, const QString& filterName, const QString& filterOptions) override;
 
     // Another handle on the same instance and document: the instance stays connected while any
     // handle lives. Lets a test read the document after the code under test dropped its own handle.
@@ -82,6 +86,11 @@ public:
     // Saves a copy of the active document (the document itself stays unsaved). `filterName` is an
     // office filter name such as "writer8" or "MS Word 2007 XML". Throws Failure.
     void storeCopy(const QString& path, const QString& filterName);
+    // The paragraph style of each of the active document's paragraphs, in the order of paragraphs().
+    QStringList paragraphStyles();
+    // Opens a stored document, hidden and read-only, as the active document (to read it back; it is
+    // closed like a document that was never shown). Throws Failure.
+    void loadDocument(const QString& path);
 
     // True when the started office handed its start over to an office already running on the
     // same profile, which is the one this object talks to.

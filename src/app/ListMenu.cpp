@@ -1,0 +1,53 @@
+#include "app/ListMenu.h"
+
+#include "app/CommandContext.h"
+#include "app/ErrorGuard.h"
+#include "app/Locations.h"
+#include "filelist/SortCommand.h"
+#include "platform/SettingsStore.h"
+#include "wordimport/FileSeparators.h"
+
+namespace quorvane {
+
+ListMenu::ListMenu(CommandContext& context, QWidget* parent) : QMenu(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("ListMenu"));
+    mnuSortByName = addAction(QStringLiteral("Sort by Name"));
+    mnuSortByName->setObjectName(QStringLiteral("mnuSortByName"));
+    addSeparator();
+    mnuHeadingPerFile = addAction(QStringLiteral("Put Each File's Name Above Its Text"));
+    mnuHeadingPerFile->setObjectName(QStringLiteral("mnuHeadingPerFile"));
+    mnuHeadingPerFile->setCheckable(true);
+    mnuPageBreakPerFile = addAction(QStringLiteral("Start Each File on a New Page"));
+    mnuPageBreakPerFile->setObjectName(QStringLiteral("mnuPageBreakPerFile"));
+    mnuPageBreakPerFile->setCheckable(true);
+
+    connect(mnuSortByName, &QAction::triggered, this, [this] { mnuSortByName_Click(m_context); });
+    connect(mnuHeadingPerFile, &QAction::triggered, this,
+            [this](bool on) { toggle(mnuHeadingPerFile, kHeadingPerFileKey, location::HeadingPerFile, on); });
+    connect(mnuPageBreakPerFile, &QAction::triggered, this, [this](bool on) {
+        toggle(mnuPageBreakPerFile, kPageBreakPerFileKey, location::PageBreakPerFile, on);
+    });
+    connect(this, &QMenu::aboutToShow, this, &ListMenu::showStoredSettings);
+}
+
+void ListMenu::showStoredSettings()
+{
+    // A setting that cannot be read is reported and shows unchecked.
+    ErrorGuard guard(m_context.dialogs, location::ListMenu);
+    mnuHeadingPerFile->setChecked(guard.value(
+        100, [&] { return readSeparatorSetting(m_context.settings, kHeadingPerFileKey); }, false));
+    mnuPageBreakPerFile->setChecked(guard.value(
+        102, [&] { return readSeparatorSetting(m_context.settings, kPageBreakPerFileKey); }, false));
+}
+
+void ListMenu::toggle(QAction* action, const QString& key, const QString& location, bool on)
+{
+    ErrorGuard guard(m_context.dialogs, location);
+    guard.step(100, [&] { writeSeparatorSetting(m_context.settings, key, on); });
+    // The check mark shows what is stored: after a refused write, the last value that was.
+    action->setChecked(guard.value(
+        102, [&] { return readSeparatorSetting(m_context.settings, key); }, false));
+}
+
+} // namespace quorvane

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+namespace quorvane::cli {
+
+// True when the program was started with arguments: it then runs as a command line, without a
+// window (and without a display).
+bool wantsCommandLine(int argc);
+
+// The whole command line: reads the arguments that follow the program's name, answers --help and
+// --version on standard output, and otherwise stores the document they ask for, typed by a headless
+// office on a profile in the user's cache folder, reporting on standard error. Returns the exit
+// status. Interrupting it (SIGINT, SIGTERM, SIGHUP) stops the run without storing anything.
+int runCommandLine(const QStringList& arguments);
+
+} // namespace quorvane::cli

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+
+#include <QStringList>
+
+namespace quorvane {
+class WordAutomation;
+}
+
+namespace quorvane::cli {
+
+class ExportReport;
+
+// The exit statuses of a command-line run.
+enum ExitStatus : int {
+    kExitStored = 0,             // the document is stored with every file
+    kExitStoredWithFailures = 1, // the document is stored; some files could not be read
+    kExitNothingStored = 2,      // nothing was stored (a refusal, or a failure that left no document)
+};
+
+// The files a request names, in its order: a folder's files gathered as "Add All Text File(s) In
+// Folder" gathers them with the request's pattern (the folder first, then its sub-folders breadth
+// first, each folder's files in listing order), any other path as given; then, with natural
+// sorting, the whole list in natural order. A folder that cannot be read, and any failure met while
+// gathering, goes to the report's problem(); *failures counts them.
+QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int* failures);
+
+// One command-line run: checks the output file, gathers the files, types them into a new document
+// of a private office instance (each file's text as the window's import types it, with the
+// separators asked for) and stores the document beside the output file, then renames it into place.
+// A file that cannot be read is reported and left out; the others go on.
+class ExportRun
+{
+public:
+    ExportRun(WordAutomation& office, ExportReport& report) : m_office(office), m_report(report) {}
+
+    // Returns the exit status.
+    int run(const ExportRequest& request);
+
+    // Asks the run under way to stop before its next file or chunk and to store nothing. Safe to call
+    // from a signal handler.
+    static void requestStop() noexcept;
+    // Forgets an earlier request (a new run in the same process).
+    static void clearStopRequest() noexcept;
+
+private:
+    WordAutomation& m_office;
+    ExportReport& m_report;
+};
+
+} // namespace quorvane::cli

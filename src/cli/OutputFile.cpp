@@ -1,0 +1,154 @@
+#include "cli/OutputFile.h"
+
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvane::cli {
+
+namespace {
+
+QString systemError(int error)
+{
+    return Failure::fromErrno(error).description();
+}
+
+// The permission bits a new file gets from this process: 0666 less the umask.
+mode_t newFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(0666 & ~mask);
+            }
+        }
+    }
+    return 0644;
+}
+
+} // namespace
+
+OutputFile::OutputFile(QString path, const OutputFormat* format, bool replace)
+    : m_path(std::move(path)), m_format(format), m_replace(replace)
+{
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : m_path(std::move(other.m_path)), m_format(other.m_format), m_replace(other.m_replace),
+      m_temporary(std::exchange(other.m_temporary, QString()))
+{
+}
+
+OutputFile::~OutputFile()
+{
+    discard();
+}
+
+std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, QString* refusal)
+{
+    const QFileInfo info(path);
+    const OutputFormat* format = formatForFile(info.fileName());
+    if (!format) {
+        *refusal = QStringLiteral("%1: cannot tell which kind of document to store (the name must end in "
+                                  "one of %2)")
+                       .arg(path, knownExtensions().join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0) {
+        *refusal = QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(errno));
+        return std::nullopt;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        *refusal =
+            QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(ENOTDIR));
+        return std::nullopt;
+    }
+    if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        *refusal = QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(errno));
+        return std::nullopt;
+    }
+    if (::lstat(native.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            *refusal = QStringLiteral("%1: is a folder").arg(path);
+            return std::nullopt;
+        }
+        if (!replace) {
+            *refusal = QStringLiteral("%1: already exists (--force replaces it)").arg(path);
+            return std::nullopt;
+        }
+    }
+    return OutputFile(info.absoluteFilePath(), format, replace);
+}
+
+QString OutputFile::prepareTemporary()
+{
+    discard();
+    const QFileInfo info(m_path);
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                           QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw Failure(
+            QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(errno)));
+    ::close(fd);
+    m_temporary = QFile::decodeName(pattern);
+    return m_temporary;
+}
+
+void OutputFile::publish()
+{
+    if (m_temporary.isEmpty())
+        throw Failure(QStringLiteral("Nothing has been stored yet."));
+    const QByteArray from = QFile::encodeName(m_temporary);
+    const QByteArray to = QFile::encodeName(m_path);
+    mode_t mode = newFileMode();
+    struct stat existing;
+    if (m_replace && ::stat(to.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 07777;
+    if (::chmod(from.constData(), mode) != 0)
+        throw Failure(QStringLiteral("%1: %2").arg(m_temporary, systemError(errno)));
+
+    if (m_replace) {
+        if (::rename(from.constData(), to.constData()) != 0)
+            throw Failure(QStringLiteral("%1: %2").arg(m_path, systemError(errno)));
+    } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // A file system that cannot rename without replacing: a second name, then the first goes.
+            error = ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
+            if (error == 0)
+                ::unlink(from.constData());
+        }
+        if (error == EEXIST)
+            throw Failure(
+                QStringLiteral("%1: appeared while the document was made; it was left as it is").arg(m_path));
+        if (error != 0)
+            throw Failure(QStringLiteral("%1: %2").arg(m_path, systemError(error)));
+    }
+    m_temporary.clear();
+}
+
+void OutputFile::discard() noexcept
+{
+    if (m_temporary.isEmpty())
+        return;
+    ::unlink(QFile::encodeName(m_temporary).constData());
+    m_temporary.clear();
+}
+
+} // namespace quorvane::cli

@@ -1,0 +1,95 @@
+// The list menu's two checkable separators and their settings. Runs as an unprivileged user, so a
+// settings file without write permission really refuses the write.
+#include "app/Form1.h"
+#include "app/ListMenu.h"
+#include "platform/SettingsStore.h"
+#include "support/TestWindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace quorvane;
+using quorvane::test::TestWindow;
+
+namespace {
+
+QString stored(TestWindow& t, const char* key)
+{
+    return t.settings.read(QString::fromLatin1(key), QStringLiteral("absent"));
+}
+
+} // namespace
+
+TEST(ListMenuSettings, BothEntriesAreOffUntilCheckedAndEachKeepsItsOwnKey)
+{
+    TestWindow t;
+    Form1& form = t.load();
+    ListMenu& menu = *form.ListMenu1;
+    menu.showStoredSettings();
+    EXPECT_FALSE(menu.mnuHeadingPerFile->isChecked());
+    EXPECT_FALSE(menu.mnuPageBreakPerFile->isChecked());
+    EXPECT_EQ(stored(t, "HeadingPerFile"), QStringLiteral("absent"));
+
+    menu.mnuHeadingPerFile->trigger();
+    EXPECT_TRUE(menu.mnuHeadingPerFile->isChecked());
+    EXPECT_EQ(stored(t, "HeadingPerFile"), QStringLiteral("1"));
+    EXPECT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("absent"));
+
+    menu.mnuPageBreakPerFile->trigger();
+    menu.mnuHeadingPerFile->trigger();
+    EXPECT_EQ(stored(t, "HeadingPerFile"), QStringLiteral("0"));
+    EXPECT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("1"));
+    EXPECT_TRUE(t.dialogs.shown().isEmpty());
+
+    // What another run stored shows the next time the menu opens.
+    SettingsStore(t.settingsFile()).write(QStringLiteral("HeadingPerFile"), QStringLiteral("true"));
+    SettingsStore(t.settingsFile()).write(QStringLiteral("PageBreakPerFile"), QStringLiteral("no"));
+    Q_EMIT menu.aboutToShow();
+    EXPECT_TRUE(menu.mnuHeadingPerFile->isChecked());
+    EXPECT_FALSE(menu.mnuPageBreakPerFile->isChecked());
+}
+
+TEST(ListMenuSettings, ARefusedWriteIsReportedAndTheCheckShowsTheLastStoredValue)
+{
+    ASSERT_NE(geteuid(), 0u) << "must run unprivileged";
+    TestWindow t;
+    Form1& form = t.load();
+    ListMenu& menu = *form.ListMenu1;
+    menu.mnuPageBreakPerFile->trigger();
+    ASSERT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("1"));
+    ASSERT_TRUE(QFile::setPermissions(t.settingsFile(), QFile::ReadOwner));
+
+    menu.mnuPageBreakPerFile->trigger(); // asks for off
+    EXPECT_TRUE(menu.mnuPageBreakPerFile->isChecked());
+    EXPECT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("1"));
+    ASSERT_EQ(t.dialogs.errorReports().size(), 1);
+    const auto report = test::parseReport(t.dialogs.errorReports().first().text);
+    EXPECT_EQ(report.location, QStringLiteral("in Ombrelith2021/08/31.Form1.mnuPageBreakPerFile_Click "));
+    EXPECT_EQ(report.step, 100);
+
+    menu.mnuHeadingPerFile->trigger(); // asks for on: refused, stays off
+    EXPECT_FALSE(menu.mnuHeadingPerFile->isChecked());
+    EXPECT_EQ(t.dialogs.errorReports().size(), 2);
+    QFile::setPermissions(t.settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(ListMenuSettings, UnreadableSettingsAreReportedAndShowUnchecked)
+{
+    TestWindow t;
+    Form1& form = t.load();
+    ListMenu& menu = *form.ListMenu1;
+    menu.mnuHeadingPerFile->trigger();
+    ASSERT_TRUE(QFile::setPermissions(t.settingsFile(), QFileDevice::Permissions()));
+    Q_EMIT menu.aboutToShow();
+    EXPECT_FALSE(menu.mnuHeadingPerFile->isChecked());
+    QList<int> steps;
+    for (const auto& shown : t.dialogs.errorReports()) {
+        const auto report = test::parseReport(shown.text);
+        EXPECT_EQ(report.location, QStringLiteral("in Ombrelith2021/08/31.Form1.ListView1_ContextMenu "));
+        steps << report.step;
+    }
+    EXPECT_EQ(steps, QList<int>({100, 102}));
+    QFile::setPermissions(t.settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+}

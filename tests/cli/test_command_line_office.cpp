@@ -1,0 +1,435 @@
+// The command line against a real headless office: every option, stored in every format and read
+// back (styles, page breaks, exact text), a file that fails in the middle of the list, and the program
+// itself started without a display, on a terminal and off it, and interrupted.
+#include "folderscan/ScanFixtures.h"
+
+#include "cli/ExportReport.h"
+#include "cli/ExportRun.h"
+#include "cli/OutputFormats.h"
+#include "platform/office/RunningOffices.h"
+#include "platform/office/UnoWordAutomation.h"
+#include "platform/office/UnoWriterApplication.h"
+#include "support/TestOffice.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+
+using namespace quorvane;
+using namespace quorvane::cli;
+using quorvane::testing::Tree;
+
+namespace {
+
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Lines : ExportReport
+{
+    QStringList lines;
+    void stage(const QString&, int, int) override {}
+    void fileStarted(int, int, const QString&) override {}
+    void fileFailed(const QString& path, const QString& reason) override
+    {
+        lines << path + QStringLiteral(": ") + reason;
+    }
+    void problem(const QString& text) override { lines << text; }
+    void stored(const QString&, int typed, int failed) override
+    {
+        lines << QStringLiteral("stored %1, %2 failed").arg(typed).arg(failed);
+    }
+};
+
+// The office the command line starts (on a private profile, ended with each run) and another one
+// that reads the stored documents back.
+class CommandLineOffice : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        exporter =
+            new UnoWordAutomation(test::testOfficeOptions(scratch().filePath(QStringLiteral("exporter"))));
+        readerOffice =
+            new UnoWordAutomation(test::testOfficeOptions(scratch().filePath(QStringLiteral("reader"))));
+        reader = dynamic_cast<UnoWriterApplication*>(readerOffice->createInstance().release());
+    }
+    static void TearDownTestSuite()
+    {
+        delete reader;
+        reader = nullptr;
+        for (UnoWordAutomation* office : {exporter, readerOffice}) {
+            office->killStartedOffices();
+            delete office;
+        }
+        exporter = readerOffice = nullptr;
+    }
+
+    int run(ExportRequest request, Lines* report = nullptr)
+    {
+        Lines lines;
+        return ExportRun(*exporter, report ? *report : lines).run(request);
+    }
+
+    static test::StyledDocument read(const QString& path)
+    {
+        reader->loadDocument(path);
+        test::StyledDocument document = test::readStyledDocument(*reader);
+        reader->abandonDocument();
+        return document;
+    }
+
+    static inline UnoWordAutomation* exporter = nullptr;
+    static inline UnoWordAutomation* readerOffice = nullptr;
+    static inline UnoWriterApplication* reader = nullptr;
+};
+
+// Three chapters whose names sort wrongly by characters, with text that tests the typing.
+struct Chapters
+{
+    Tree tree;
+    Chapters()
+    {
+        tree.file(QStringLiteral("ch10.txt"), "Zehn: Grüße aus Köln\r\nzweite Zeile\r\n");
+        tree.file(QStringLiteral("ch2.txt"), "\ntwo\tafter a leading line end");
+        tree.file(QStringLiteral("ch1.txt"), "");
+        tree.file(QStringLiteral("notes.md"), "not a chapter");
+    }
+};
+
+} // namespace
+
+TEST_F(CommandLineOffice, OdtAndDocxReadBackWithHeadingsPageBreaksAndTheExactText)
+{
+    Chapters chapters;
+    const QStringList paragraphs = {"ch1.txt",
+                                    "",
+                                    "ch2.txt",
+                                    "",
+                                    "two\tafter a leading line end",
+                                    "ch10.txt",
+                                    QStringLiteral("Zehn: Grüße aus Köln"),
+                                    "zweite Zeile",
+                                    "",
+                                    ""};
+    for (const char* extension : {"odt", "docx"}) {
+        SCOPED_TRACE(extension);
+        ExportRequest request;
+        request.output = chapters.tree.at(QStringLiteral("book.") + QLatin1String(extension));
+        request.paths = {chapters.tree.root()};
+        request.headingPerFile = true;
+        request.pageBreakPerFile = true;
+        request.naturalSort = true;
+        Lines report;
+        ASSERT_EQ(run(request, &report), kExitStored) << report.lines.join(u'\n').toStdString();
+        EXPECT_EQ(report.lines, QStringList({"stored 3, 0 failed"}));
+        const test::StyledDocument document = read(request.output);
+        EXPECT_EQ(document.paragraphs, paragraphs);
+        EXPECT_EQ(document.headings, QList<int>({0, 2, 5}));
+        EXPECT_EQ(document.pageBreaks, QList<int>({2, 5}));
+        EXPECT_TRUE(document.otherStyles.isEmpty()) << document.otherStyles.join(u',').toStdString();
+    }
+    // Nothing but the two documents was left beside the text files.
+    EXPECT_EQ(QDir(chapters.tree.root()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"book.docx", "book.odt", "ch1.txt", "ch10.txt", "ch2.txt", "notes.md"}));
+}
+
+TEST_F(CommandLineOffice, EveryFormatHoldsTheSameTextAndWithoutOptionsOnlyTheText)
+{
+    Chapters chapters;
+    QTemporaryDir stored; // apart from the chapters, which would otherwise gather the .txt output
+    // Without --sort the folder's own order (as folder listings sort names); without --heading and
+    // --page-break only the files' text, as the window's import types it.
+    const QStringList paragraphs = {
+        "", "Zehn: Grüße aus Köln", "zweite Zeile", "", "", "two\tafter a leading line end", ""};
+    for (const QString& extension : knownExtensions()) {
+        SCOPED_TRACE(extension.toStdString());
+        ExportRequest request;
+        request.output = stored.filePath(QStringLiteral("plain") + extension);
+        request.paths = {chapters.tree.root()};
+        ASSERT_EQ(run(request), kExitStored);
+        if (extension == QLatin1String(".pdf")) {
+            EXPECT_TRUE(contents(request.output).startsWith("%PDF-"));
+            continue;
+        }
+        if (extension == QLatin1String(".txt")) {
+            EXPECT_EQ(contents(request.output), paragraphs.join(u'\n').toUtf8() + '\n');
+            continue;
+        }
+        const test::StyledDocument document = read(request.output);
+        QStringList expected = paragraphs;
+        if (extension == QLatin1String(".html"))
+            expected.replaceInStrings(QStringLiteral("\t"),
+                                      QStringLiteral(" ")); // HTML reads a tab as a space
+        EXPECT_EQ(document.paragraphs, expected);
+        EXPECT_TRUE(document.headings.isEmpty());
+        EXPECT_TRUE(document.pageBreaks.isEmpty());
+    }
+
+    // Headings and page breaks in the remaining formats: in the PDF one page per file.
+    for (const char* extension : {"fodt", "doc", "rtf", "pdf"}) {
+        SCOPED_TRACE(extension);
+        ExportRequest request;
+        request.output = stored.filePath(QStringLiteral("parts.") + QLatin1String(extension));
+        request.paths = {chapters.tree.root()};
+        request.headingPerFile = true;
+        request.pageBreakPerFile = true;
+        ASSERT_EQ(run(request), kExitStored);
+        if (QLatin1String(extension) == QLatin1String("pdf")) {
+            const QByteArray pdf = contents(request.output);
+            qsizetype pages = 0;
+            QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))
+                                                     .globalMatch(QString::fromLatin1(pdf));
+            while (it.hasNext()) {
+                it.next();
+                ++pages;
+            }
+            EXPECT_EQ(pages, 3);
+            continue;
+        }
+        const test::StyledDocument document = read(request.output);
+        EXPECT_EQ(document.headings, QList<int>({0, 2, 6}));
+        EXPECT_EQ(document.pageBreaks, QList<int>({2, 6}));
+    }
+}
+
+TEST_F(CommandLineOffice, AFileThatFailsInTheMiddleIsNamedAndTheOthersAreStored)
+{
+    Tree tree;
+    const QString a = tree.file(QStringLiteral("a.txt"), "alpha");
+    const QString missing = tree.at(QStringLiteral("missing.txt"));
+    const QString fifo = tree.at(QStringLiteral("pipe.txt"));
+    quorvane::testing::makeFifo(fifo);
+    const QString program = tree.file(QStringLiteral("program.txt"), QByteArray("\x7f"
+                                                                                "ELF\x02\x01\x01\0\0\0",
+                                                                                10));
+    const QString c = tree.file(QStringLiteral("c.txt"), "gamma");
+    ExportRequest request;
+    request.output = tree.at(QStringLiteral("out.odt"));
+    request.paths = {a, missing, fifo, program, c};
+    request.headingPerFile = true;
+    request.pageBreakPerFile = true;
+    Lines report;
+    EXPECT_EQ(run(request, &report), kExitStoredWithFailures);
+    EXPECT_EQ(report.lines, QStringList({missing + QStringLiteral(": No such file or directory"),
+                                         fifo + QStringLiteral(": Not a regular file"),
+                                         program + QStringLiteral(": left out: it does not hold text"),
+                                         "stored 2, 3 failed"}));
+    const test::StyledDocument document = read(request.output);
+    // A file that could not be read leaves nothing, not even its name.
+    EXPECT_EQ(document.paragraphs, QStringList({"a.txt", "alpha", "c.txt", "gamma", ""}));
+    EXPECT_EQ(document.headings, QList<int>({0, 2}));
+    EXPECT_EQ(document.pageBreaks, QList<int>({2}));
+}
+
+TEST_F(CommandLineOffice, ExtensionPatternsAndForceChooseWhatIsTypedAndWhereItGoes)
+{
+    Chapters chapters;
+    ExportRequest request;
+    request.output = chapters.tree.at(QStringLiteral("notes.txt"));
+    request.paths = {chapters.tree.root()};
+    request.pattern = QStringLiteral("*.md");
+    ASSERT_EQ(run(request), kExitStored);
+    EXPECT_EQ(contents(request.output), "not a chapter\n\n");
+
+    request.pattern = QStringLiteral("ch?.txt");
+    Lines refused;
+    EXPECT_EQ(run(request, &refused), kExitNothingStored);
+    EXPECT_EQ(refused.lines,
+              QStringList({request.output + QStringLiteral(": already exists (--force replaces it)")}));
+    request.force = true;
+    ASSERT_EQ(run(request), kExitStored);
+    EXPECT_EQ(contents(request.output), "\n\ntwo\tafter a leading line end\n\n");
+}
+
+namespace {
+
+struct ProgramRun
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The program's environment: no display at all, and a cache folder of the test's own.
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratch().filePath(QStringLiteral("cache")));
+    return environment;
+}
+
+const QString kProgram = QStringLiteral(QUORVANE_PROGRAM_DIR "/quorvane");
+
+ProgramRun runProgram(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    process.start(kProgram, arguments);
+    EXPECT_TRUE(process.waitForFinished(300000));
+    ProgramRun result;
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// Office processes still running on the command line's profiles in the test's cache folder.
+int leftOffices()
+{
+    const QString marker =
+        QUrl::fromLocalFile(scratch().filePath(QStringLiteral("cache"))).toString(QUrl::FullyEncoded);
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "soffice.bin" ||
+            !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        count += commandLine.readAll().contains(marker.toUtf8()) ? 1 : 0;
+    }
+    return count;
+}
+
+// The program started on a terminal of its own; `whenShown` runs once its output shows `text`.
+ProgramRun runOnTerminal(const QStringList& arguments, const QByteArray& text = {},
+                         const std::function<void(pid_t)>& whenShown = {})
+{
+    std::vector<QByteArray> bytes{QFile::encodeName(kProgram)};
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> environmentBytes;
+    for (const QString& entry : programEnvironment().toStringList())
+        environmentBytes.push_back(entry.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& e : environmentBytes)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    struct winsize size = {};
+    size.ws_col = 100;
+    size.ws_row = 30;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+    if (pid == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ProgramRun result;
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return result;
+    }
+    bool shown = false;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        pollfd poll{terminal, POLLIN, 0};
+        if (::poll(&poll, 1, 200) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                break; // the program has ended and closed the terminal
+            result.err.append(buffer, n);
+        }
+        if (!shown && !text.isEmpty() && result.err.contains(text)) {
+            shown = true;
+            whenShown(pid);
+        }
+        if (timer.elapsed() > 300000) {
+            ::kill(pid, SIGKILL);
+            ADD_FAILURE() << "the program did not end";
+            break;
+        }
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+} // namespace
+
+TEST_F(CommandLineOffice, TheProgramNeedsNoDisplayAndAnswersWithItsExitStatus)
+{
+    const ProgramRun version = runProgram({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvane " QUORVANE_VERSION "\n");
+    const ProgramRun help = runProgram({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: quorvane --output FILE [OPTION]... PATH...\n"));
+    const ProgramRun wrong = runProgram({QStringLiteral("--outptu"), QStringLiteral("x.odt")});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "quorvane: unknown option --outptu\nTry 'quorvane --help' for more information.\n");
+
+    Chapters chapters;
+    const QString output = chapters.tree.at(QStringLiteral("book.odt"));
+    const ProgramRun stored = runProgram({QStringLiteral("--output"), output, QStringLiteral("--sort"),
+                                          QStringLiteral("natural"), chapters.tree.root()});
+    EXPECT_EQ(stored.status, 0);
+    EXPECT_EQ(stored.err, ""); // not a terminal: no progress, and nothing failed
+    EXPECT_EQ(read(output).paragraphs.size(), 7);
+
+    const QString missing = chapters.tree.at(QStringLiteral("missing.txt"));
+    const ProgramRun partly =
+        runProgram({QStringLiteral("-o"), chapters.tree.at(QStringLiteral("partly.docx")),
+                    chapters.tree.at(QStringLiteral("ch1.txt")), missing});
+    EXPECT_EQ(partly.status, 1);
+    EXPECT_EQ(partly.err, "quorvane: " + missing.toUtf8() + ": No such file or directory\n");
+    EXPECT_TRUE(QFile::exists(chapters.tree.at(QStringLiteral("partly.docx"))));
+
+    const ProgramRun refused = runProgram({QStringLiteral("-o"), output, chapters.tree.root()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quorvane: " + output.toUtf8() + ": already exists (--force replaces it)\n");
+
+    const ProgramRun none =
+        runProgram({QStringLiteral("-o"), chapters.tree.at(QStringLiteral("none.odt")), missing});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_FALSE(QFile::exists(chapters.tree.at(QStringLiteral("none.odt"))));
+    EXPECT_EQ(leftOffices(), 0);
+}
+
+TEST_F(CommandLineOffice, OnATerminalTheProgressShowsAndAnInterruptionStoresNothing)
+{
+    Chapters chapters;
+    const QString output = chapters.tree.at(QStringLiteral("book.odt"));
+    const ProgramRun shown = runOnTerminal({QStringLiteral("-o"), output, chapters.tree.root()});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(shown.err.contains("starting the office\033[K")) << shown.err.toStdString();
+    EXPECT_TRUE(shown.err.contains("] file 3 of 3: ch2.txt\033[K"));
+    EXPECT_TRUE(shown.err.contains("storing book.odt\033[K"));
+    EXPECT_TRUE(shown.err.endsWith("\r\033[Kquorvane: stored " + output.toUtf8() + " (3 files)\r\n"));
+
+    const QString second = chapters.tree.at(QStringLiteral("second.odt"));
+    const ProgramRun stopped = runOnTerminal({QStringLiteral("-o"), second, chapters.tree.root()},
+                                             "starting the office", [](pid_t pid) { ::kill(pid, SIGINT); });
+    EXPECT_EQ(stopped.status, 2);
+    EXPECT_TRUE(stopped.err.endsWith("quorvane: stopped; nothing was stored\r\n"))
+        << stopped.err.toStdString();
+    EXPECT_EQ(QDir(chapters.tree.root()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"book.odt", "ch1.txt", "ch10.txt", "ch2.txt", "notes.md"}));
+    EXPECT_EQ(leftOffices(), 0);
+}
