@@ -1,13 +1,13 @@
 // Appending 100,000 paths to the file list of a shown main window in one batch and removing them
 // again ("Clear List"), against the same number of QString appends to a std::vector in the same run.
 //   bench_file_list            (runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise)
-#include "app/Form1.h"
-#include "filelist/FileList.h"
-#include "filelist/FileListView.h"
+#include "commands/FileList.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/WordProcessor.h"
 #include "support/BenchServices.h"
+#include "window/FileListView.h"
+#include "window/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,8 +54,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     bench::AnsweringDialogs dialogs;
     SettingsStore settings(dir.filePath(QStringLiteral("settings.ini")));
-    Form1 form({dialogs, settings, nullptr, dir.path()});
-    form.Form_Load(); // without an office the probe step only reports; the window is what is measured
+    MainWindow form({dialogs, settings, nullptr, dir.path()});
+    form.startUp(); // without an office the probe step only reports; the window is what is measured
     form.show();
     QCoreApplication::processEvents();
 
@@ -64,9 +64,9 @@ int main(int argc, char** argv)
     const double program = bestSeconds(5, [&] {
         form.fileList().appendMany(paths);
         form.fileList().select(count);
-        form.ListView1->ensureVisible(count);
+        form.listView->ensureVisible(count);
         QCoreApplication::processEvents(); // the view lays out and paints the new rows
-        form.PushButton10_Click();
+        form.clearList();
         QCoreApplication::processEvents();
     });
     const double reference = bestSeconds(5, [&] {

@@ -14,14 +14,14 @@
 //   TREE: a folder tree to scan, for instance one made by bench/folder_scan.sh (100,000 files in
 //   about 10,000 folders). Nothing in it is changed.
 
-#include "app/CommandContext.h"
-#include "app/Form1.h"
-#include "filelist/FileList.h"
+#include "commands/CommandContext.h"
+#include "commands/FileList.h"
 #include "folderscan/AddAllCommand.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/DosAttributes.h"
 #include "platform/SettingsStore.h"
+#include "window/MainWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -160,8 +160,8 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     quorvane::SettingsStore settings(scratch.path() + QStringLiteral("/Tavistrel.ini"));
     Answers answers(tree);
-    quorvane::Form1 window({answers, settings, nullptr, scratch.path()});
-    window.Form_Load();
+    quorvane::MainWindow window({answers, settings, nullptr, scratch.path()});
+    window.startUp();
     window.show();
     QCoreApplication::processEvents();
     quorvane::FileList& list = window.fileList();
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
         insertions = 0;
         QElapsedTimer timer;
         timer.start();
-        quorvane::PushButton4_Click(window.context());
+        quorvane::addAllInFolder(window.context());
         QCoreApplication::processEvents();
         return double(timer.nsecsElapsed()) / 1e9;
     };

@@ -4,7 +4,7 @@
 // Run it under an X display (bench/import.sh starts Xvfb): the import shows a real window. After the
 // timed run, once the program has let go of the office, READER (tools/read_office_documents) checks
 // through a connection of its own that Writer still answers and holds exactly the text typed.
-#include "filelist/FileList.h"
+#include "commands/FileList.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
@@ -49,7 +49,7 @@ double importSeconds(UnoWordAutomation& office, const QStringList& files, bench:
     ImportRun run;
     QElapsedTimer timer;
     timer.start();
-    run.PushButton2_Click(import.context); // returns once the document's window is shown
+    run.startImport(import.context); // returns once the document's window is shown
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (paragraphs) {
         auto document = office.retainedInstance(office.retainedInstanceCount() - 1);

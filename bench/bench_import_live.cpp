@@ -77,7 +77,7 @@ Figures importWatched(const QString& path, WordAutomation& office, qint64* typed
     bench::resetPeak();
     const long before = bench::statusKilobytes("VmRSS:");
     clock.start();
-    run.PushButton2_Click(import.context);
+    run.startImport(import.context);
     QObject::disconnect(watching);
     figures.seconds = double(dialogs.doneAtNs) / 1e9;
     figures.finalStretchMs = double(dialogs.doneAtNs - lastRound) / 1e6;

@@ -27,7 +27,7 @@ std::pair<double, double> importOne(const QString& path, qint64* typed)
     const long before = bench::statusKilobytes("VmRSS:");
     QElapsedTimer timer;
     timer.start();
-    run.PushButton2_Click(import.context);
+    run.startImport(import.context);
     *typed = office.typed;
     return {double(bench::statusKilobytes("VmHWM:") - before) / 1024.0, double(timer.nsecsElapsed()) / 1e9};
 }

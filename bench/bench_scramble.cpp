@@ -68,7 +68,7 @@ int main(int argc, char** argv)
         const QByteArray plain = sampleList(files);
         const int repeats = files < 100 ? 200 : 3;
         QByteArray a, b;
-        const double program = millis([&] { a = Scramble(plain, kSampleKey); }, repeats);
+        const double program = millis([&] { a = scramble(plain, kSampleKey); }, repeats);
         const double reference = millis([&] { b = scramblePerByte(plain, kSampleKey); }, repeats);
         if (a != b) {
             std::fprintf(stderr, "results differ\n");

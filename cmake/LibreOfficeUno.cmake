@@ -43,10 +43,3 @@ function(lo_uno_set_rpath target)
     set_target_properties(${target} PROPERTIES BUILD_RPATH ${LO_PROGRAM_DIR} INSTALL_RPATH ${LO_PROGRAM_DIR})
 endfunction()
 
-# The UNO bridge builds the virtual tables of the office's objects at run time, without the type
-# information the sanitizer's vptr check looks for: every call on such an object would be reported.
-# Only the sources that call the office (src/platform/office) go without that one check.
-if(QUORVANE_SANITIZE)
-    file(GLOB LO_UNO_CALLING_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/office/*.cpp)
-    set_source_files_properties(${LO_UNO_CALLING_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
-endif()

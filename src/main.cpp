@@ -1,9 +1,9 @@
-#include "app/Form1.h"
-#include "app/ProgramFolder.h"
 #include "cli/CommandLineMain.h"
-#include "platform/QtDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/office/UnoWordAutomation.h"
+#include "window/MainWindow.h"
+#include "window/ProgramFolder.h"
+#include "window/QtDialogs.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -24,14 +24,14 @@ int main(int argc, char** argv)
     quorvane::QtDialogs dialogs;
     quorvane::SettingsStore settings;
     quorvane::UnoWordAutomation office;
-    quorvane::Form1 window({dialogs, settings, &office, quorvane::programFolder()});
+    quorvane::MainWindow window({dialogs, settings, &office, quorvane::programFolder()});
     dialogs.setOwner(&window);
     // Closing the window ends the program at once: nothing is left to save.
-    QObject::connect(&window, &quorvane::Form1::programEnding, [] {
+    QObject::connect(&window, &quorvane::MainWindow::programEnding, [] {
         std::fflush(nullptr);
         std::_Exit(0);
     });
-    if (!window.Form_Load())
+    if (!window.startUp())
         return 0;
     window.showCentred();
     return app.exec();

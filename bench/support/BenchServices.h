@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/ListViewPort.h"
+#include "commands/ListViewPort.h"
 #include "platform/Dialogs.h"
 
 #include <QString>

@@ -4,10 +4,10 @@
 // office stand-in that only counts what is typed (a real Writer cannot take hundreds of megabytes in
 // reasonable time); the process's memory figures; and a large text file.
 
-#include "app/CommandContext.h"
-#include "app/PointerState.h"
-#include "app/ProgressState.h"
-#include "filelist/FileList.h"
+#include "commands/CommandContext.h"
+#include "commands/FileList.h"
+#include "commands/PointerState.h"
+#include "commands/ProgressState.h"
 #include "platform/WordProcessor.h"
 #include "support/BenchServices.h"
 

@@ -84,7 +84,7 @@ void ConsoleReport::fileStarted(int position, int count, const QString& path)
         return;
     drawProgress(progressLine(
         position - 1, count,
-        QStringLiteral("file %1 of %2: %3").arg(position).arg(count).arg(FileNameFromPath(path)), m_columns));
+        QStringLiteral("file %1 of %2: %3").arg(position).arg(count).arg(fileNameFromPath(path)), m_columns));
 }
 
 void ConsoleReport::fileFailed(const QString& path, const QString& reason)

@@ -1,9 +1,9 @@
 #include "cli/ExportRun.h"
 
-#include "app/ErrorGuard.h"
 #include "cli/ExportReport.h"
 #include "cli/OutputFile.h"
-#include "filelist/FileList.h"
+#include "commands/ErrorGuard.h"
+#include "commands/FileList.h"
 #include "filelist/NaturalOrder.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"

@@ -1,10 +1,10 @@
 #include "filelist/AddFilesCommand.h"
 
-#include "app/AppTitle.h"
-#include "app/CommandContext.h"
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
-#include "filelist/FileList.h"
+#include "commands/AppTitle.h"
+#include "commands/CommandContext.h"
+#include "commands/ErrorGuard.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
 #include "platform/Dialogs.h"
 #include "platform/SelectionTooLarge.h"
 
@@ -25,7 +25,7 @@ QString tooManyFilesText()
 }
 } // namespace
 
-void PushButton1_Click(CommandContext& context)
+void addFilesByDialog(CommandContext& context)
 {
     ErrorGuard guard(context.dialogs, location::AddTextFiles);
 
@@ -48,7 +48,7 @@ void PushButton1_Click(CommandContext& context)
 
     if (picked.size() == 1) {
         // One file: exactly as the dialog returned it.
-        guard.step(122, [&] { AddPathToList(context.list, picked.first()); });
+        guard.step(122, [&] { context.list.append(picked.first()); });
         return;
     }
 
@@ -56,7 +56,7 @@ void PushButton1_Click(CommandContext& context)
     QStringList paths;
     paths.reserve(picked.size());
     for (const QString& path : picked)
-        paths.append(CollapseBackslashes(path));
+        paths.append(collapseSeparators(path));
     guard.step(140, [&] { context.list.appendMany(paths); });
 }
 

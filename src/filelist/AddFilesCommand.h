@@ -5,6 +5,6 @@ namespace quorvane {
 struct CommandContext;
 
 // "Add Text File(s)": appends the files picked in the open-file dialog.
-void PushButton1_Click(CommandContext& context);
+void addFilesByDialog(CommandContext& context);
 
 } // namespace quorvane

@@ -1,18 +1,18 @@
 #include "filelist/DragReorder.h"
 
-#include "app/CommandContext.h"
-#include "app/PointerState.h"
-#include "filelist/FileList.h"
-#include "filelist/ListViewPort.h"
+#include "commands/CommandContext.h"
+#include "commands/FileList.h"
+#include "commands/ListViewPort.h"
+#include "commands/PointerState.h"
 
 namespace quorvane {
 
-void DragReorder::ListView1_MouseDown()
+void DragReorder::onListMouseDown()
 {
     m_dragActive = true;
 }
 
-void DragReorder::ListView1_ItemClick(FileList& list)
+void DragReorder::onListItemClick(FileList& list)
 {
     const int selected = list.selectedPosition();
     m_source =
@@ -27,7 +27,7 @@ int DragReorder::sourcePosition(FileList& list) const
     return position <= list.count() ? position : 0;
 }
 
-void DragReorder::ListView1_MouseMove(CommandContext& context, int hover, int screenY)
+void DragReorder::onListMouseMove(CommandContext& context, int hover, int screenY)
 {
     if (!context.pointer.isBusy())
         context.pointer.setValue(PointerState::Default);
@@ -61,7 +61,7 @@ void DragReorder::ListView1_MouseMove(CommandContext& context, int hover, int sc
     }
 }
 
-void DragReorder::ListView1_MouseUp()
+void DragReorder::onListMouseUp()
 {
     m_dragActive = false;
 }

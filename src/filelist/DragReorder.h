@@ -19,14 +19,14 @@ public:
     static constexpr int kScrollDownAboveY = 364;
 
     // Any mouse button went down on the list.
-    void ListView1_MouseDown();
+    void onListMouseDown();
     // The list reported a click on an item: the selected item becomes the dragged one.
-    void ListView1_ItemClick(FileList& list);
+    void onListItemClick(FileList& list);
     // The pointer moved over the list; `hoverPosition` is the item under it (0 for none) and
     // `screenY` the pointer's height on the screen in pixels.
-    void ListView1_MouseMove(CommandContext& context, int hoverPosition, int screenY);
+    void onListMouseMove(CommandContext& context, int hoverPosition, int screenY);
     // A mouse button came up over the list.
-    void ListView1_MouseUp();
+    void onListMouseUp();
 
     bool dragActive() const { return m_dragActive; }
     // The 1-based position of the item holding the dragged text, or 0 when there is none or it has

@@ -1,6 +1,6 @@
 #include "filelist/DropCommands.h"
 
-#include "app/CommandContext.h"
+#include "commands/CommandContext.h"
 #include "folderscan/AddFolder.h"
 
 #include <QMimeData>
@@ -35,12 +35,12 @@ QStringList droppedPaths(const QMimeData* data)
 
 } // namespace
 
-bool ListView1_OLEDragOver(const QMimeData* data)
+bool onListDragOver(const QMimeData* data)
 {
     return !droppedPaths(data).isEmpty();
 }
 
-void ListView1_OLEDragDrop(CommandContext& context, const QMimeData* data)
+void onListDrop(CommandContext& context, const QMimeData* data)
 {
     PendingItems items(context.list);
     for (const QString& path : droppedPaths(data)) {

@@ -7,8 +7,8 @@ namespace quorvane {
 struct CommandContext;
 
 // A drag over the list: true when it carries local file paths (the list takes it), false otherwise.
-bool ListView1_OLEDragOver(const QMimeData* data);
+bool onListDragOver(const QMimeData* data);
 // A drop on the list: dropped files are appended as dropped, dropped folders are gathered.
-void ListView1_OLEDragDrop(CommandContext& context, const QMimeData* data);
+void onListDrop(CommandContext& context, const QMimeData* data);
 
 } // namespace quorvane

@@ -1,10 +1,10 @@
 #include "filelist/PruneCommands.h"
 
-#include "app/CommandContext.h"
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
-#include "app/PointerState.h"
-#include "filelist/FileList.h"
+#include "commands/CommandContext.h"
+#include "commands/ErrorGuard.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
+#include "commands/PointerState.h"
 
 namespace quorvane {
 
@@ -20,7 +20,7 @@ void RemoveSelectedItem(FileList& list, const PointerState& pointer)
     list.remove(selected);
 }
 
-void PushButton10_Click(CommandContext& context)
+void clearList(CommandContext& context)
 {
     ErrorGuard guard(context.dialogs, location::ClearList);
     guard.step(100, [&] {

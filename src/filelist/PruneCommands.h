@@ -11,6 +11,6 @@ struct CommandContext;
 void RemoveSelectedItem(FileList& list, const PointerState& pointer);
 
 // "Clear List": removes every item, unless the hourglass shows.
-void PushButton10_Click(CommandContext& context);
+void clearList(CommandContext& context);
 
 } // namespace quorvane

@@ -1,11 +1,11 @@
 #include "filelist/ReorderCommands.h"
 
-#include "app/CommandContext.h"
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
-#include "app/PointerState.h"
-#include "filelist/FileList.h"
-#include "filelist/ListViewPort.h"
+#include "commands/CommandContext.h"
+#include "commands/ErrorGuard.h"
+#include "commands/FileList.h"
+#include "commands/ListViewPort.h"
+#include "commands/Locations.h"
+#include "commands/PointerState.h"
 
 namespace quorvane {
 
@@ -47,12 +47,12 @@ void move(CommandContext& context, Direction direction)
 }
 } // namespace
 
-void PushButton5_Click(CommandContext& context)
+void moveUp(CommandContext& context)
 {
     move(context, Direction::Up);
 }
 
-void PushButton6_Click(CommandContext& context)
+void moveDown(CommandContext& context)
 {
     move(context, Direction::Down);
 }

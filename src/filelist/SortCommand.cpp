@@ -1,11 +1,11 @@
 #include "filelist/SortCommand.h"
 
-#include "app/CommandContext.h"
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
-#include "app/PointerState.h"
-#include "filelist/FileList.h"
-#include "filelist/ListViewPort.h"
+#include "commands/CommandContext.h"
+#include "commands/ErrorGuard.h"
+#include "commands/FileList.h"
+#include "commands/ListViewPort.h"
+#include "commands/Locations.h"
+#include "commands/PointerState.h"
 #include "filelist/NaturalOrder.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 
 namespace quorvane {
 
-void mnuSortByName_Click(CommandContext& context)
+void sortByName(CommandContext& context)
 {
     ErrorGuard guard(context.dialogs, location::SortByName);
     FileList& list = context.list;

@@ -8,6 +8,6 @@ struct CommandContext;
 // selected item selected and in view. The list stays an ordinary list: Move Up, Move Down and
 // dragging reorder it as before, and later additions go to its end. Nothing happens while a long
 // command runs (hourglass).
-void mnuSortByName_Click(CommandContext& context);
+void sortByName(CommandContext& context);
 
 } // namespace quorvane

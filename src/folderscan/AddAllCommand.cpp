@@ -1,12 +1,11 @@
 #include "folderscan/AddAllCommand.h"
 
-#include "app/AppTitle.h"
-#include "app/CommandContext.h"
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
-#include "app/PointerState.h"
+#include "commands/AppTitle.h"
+#include "commands/CommandContext.h"
+#include "commands/ErrorGuard.h"
+#include "commands/Locations.h"
+#include "commands/PointerState.h"
 #include "folderscan/AddFolder.h"
-#include "folderscan/BrowseForFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 
@@ -17,7 +16,7 @@ const QString kExtensionKey = QStringLiteral("Extension");
 const QString kLastFolderKey = QStringLiteral("LastFolder");
 } // namespace
 
-void PushButton4_Click(CommandContext& context)
+void addAllInFolder(CommandContext& context)
 {
     ErrorGuard guard(context.dialogs, location::AddAllInFolder);
 
@@ -38,8 +37,8 @@ void PushButton4_Click(CommandContext& context)
 
     QString chosen;
     guard.step(104, [&] {
-        chosen = BrowseForFolder(context.dialogs, QStringLiteral("Please select folder:"),
-                                 context.settings.read(kLastFolderKey, QString()));
+        chosen = context.dialogs.browseForFolder(QStringLiteral("Please select folder:"),
+                                                 context.settings.read(kLastFolderKey, QString()));
     });
     if (guard.test(106, [&] { return chosen.isEmpty(); }))
         return;

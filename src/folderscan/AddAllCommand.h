@@ -6,6 +6,6 @@ struct CommandContext;
 
 // "Add All Text File(s) In Folder": asks for an extension and a folder and appends every matching
 // file of the folder tree.
-void PushButton4_Click(CommandContext& context);
+void addAllInFolder(CommandContext& context);
 
 } // namespace quorvane

@@ -1,9 +1,9 @@
 #include "folderscan/AddFolder.h"
 
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
-#include "filelist/FileList.h"
-#include "folderscan/YieldPoint.h"
+#include "commands/ErrorGuard.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
+#include "commands/YieldPoint.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
@@ -254,7 +254,7 @@ void AddScannedFile(FileList& list, const QString& folder, const QString& name)
         return;
     if (fs::attributes(path) == kHiddenArchiveFile)
         return;
-    AddPathToList(list, CollapseBackslashes(path));
+    list.append(collapseSeparators(path));
 }
 
 PendingItems::~PendingItems()
@@ -301,7 +301,7 @@ void AddScannedFiles(PendingItems& items, const QString& folder, const QString& 
             throw;
     }
     // The names hold no separator, so collapsing the folder part alone gives the same paths.
-    const QString prefix = CollapseBackslashes(folder + u'/');
+    const QString prefix = collapseSeparators(folder + u'/');
     // The files were read relative to the folder; by its full path, a file whose path the system
     // cannot take (PATH_MAX bytes or more, with its NUL) does not open.
     const qsizetype folderBytes = folder.toUtf8().size() + 1;

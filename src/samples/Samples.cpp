@@ -1,13 +1,13 @@
 #include "samples/Samples.h"
 
-#include "app/AppTitle.h"
-#include "app/CommandContext.h"
-#include "app/ErrorGuard.h"
-#include "app/FileExists.h"
-#include "app/Locations.h"
-#include "filelist/FileList.h"
+#include "commands/AppTitle.h"
+#include "commands/CommandContext.h"
+#include "commands/ErrorGuard.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ QString sampleFolder(const QString& programFolder)
     return programFolder + QStringLiteral("/Samples");
 }
 
-QByteArray Scramble(const QByteArray& text, const QByteArray& key)
+QByteArray scramble(const QByteArray& text, const QByteArray& key)
 {
     return shiftBytes(text, key, [](int c, int k) {
         int v = c + k;
@@ -58,7 +58,7 @@ QByteArray Scramble(const QByteArray& text, const QByteArray& key)
     });
 }
 
-QByteArray Unscramble(const QByteArray& text, const QByteArray& key)
+QByteArray unscramble(const QByteArray& text, const QByteArray& key)
 {
     return shiftBytes(text, key, [](int c, int k) {
         int v = c - k;
@@ -83,7 +83,7 @@ QByteArray snapshotBytes(const QString& stored)
     return bytes;
 }
 
-void RecordSamples(SettingsStore& settings, const QString& programFolder)
+void recordSamples(SettingsStore& settings, const QString& programFolder)
 {
     const QString prefix = sampleFolder(programFolder) + QLatin1Char('/');
     QStringList paths;
@@ -93,21 +93,21 @@ void RecordSamples(SettingsStore& settings, const QString& programFolder)
             paths.append(path);
     }
     const QByteArray plain = paths.join(kSeparator).toUtf8();
-    settings.write(kSnapshotKey, snapshotText(Scramble(plain, kSampleKey)));
+    settings.write(kSnapshotKey, snapshotText(scramble(plain, kSampleKey)));
 }
 
-void LoadSamples(CommandContext& context)
+void loadSamples(CommandContext& context)
 {
     const QString stored = context.settings.read(kSnapshotKey, QStringLiteral("False"));
     // Bytes that are not valid UTF-8 (a hand-edited or cut-off value) become replacement characters:
     // such a path names no file and is skipped.
-    const QString plain = QString::fromUtf8(Unscramble(snapshotBytes(stored), kSampleKey));
+    const QString plain = QString::fromUtf8(unscramble(snapshotBytes(stored), kSampleKey));
 
     QSet<QString> listed(context.list.texts().cbegin(), context.list.texts().cend());
     for (const QString& path : plain.split(kSeparator, Qt::SkipEmptyParts)) {
-        if (!FileExists(path) || listed.contains(path))
+        if (!fs::fileExists(path) || listed.contains(path))
             continue;
-        AddPathToList(context.list, path);
+        context.list.append(path);
         listed.insert(path);
     }
 
@@ -117,10 +117,10 @@ void LoadSamples(CommandContext& context)
         context.dialogs.openFolder(sampleFolder(context.programFolder)); // the desktop's answer is not needed
 }
 
-void PushButton11_Click(CommandContext& context)
+void loadSampleFiles(CommandContext& context)
 {
     ErrorGuard guard(context.dialogs, location::LoadSampleFiles);
-    guard.step(100, [&] { LoadSamples(context); });
+    guard.step(100, [&] { loadSamples(context); });
 }
 
 } // namespace quorvane

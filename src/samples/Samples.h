@@ -20,9 +20,9 @@ QString sampleFolder(const QString& programFolder);
 // Shifts every byte by the key byte at its position (the key repeats): each byte 1..255 stays a
 // byte 1..255, and a scrambled byte is never 0. Any length. Lets the window process its pending
 // events now and then while it works (every kScrambleYieldBytes bytes).
-QByteArray Scramble(const QByteArray& text, const QByteArray& key);
-// Undoes Scramble for every text whose bytes are 1..255 (a byte 0 comes back as 255).
-QByteArray Unscramble(const QByteArray& text, const QByteArray& key);
+QByteArray scramble(const QByteArray& text, const QByteArray& key);
+// Undoes scramble for every text whose bytes are 1..255 (a byte 0 comes back as 255).
+QByteArray unscramble(const QByteArray& text, const QByteArray& key);
 inline constexpr qsizetype kScrambleYieldBytes = 4096;
 
 // How the scrambled bytes are kept in the settings store: one character per byte (code 1..255),
@@ -35,13 +35,13 @@ QByteArray snapshotBytes(const QString& stored);
 // as the UTF-8 bytes scrambled with kSampleKey, in the setting "Snapshot". A path that holds a "|"
 // cannot be told apart from two in that list and is left out. Throws Failure when the folder
 // cannot be listed or the store refuses the write.
-void RecordSamples(SettingsStore& settings, const QString& programFolder);
+void recordSamples(SettingsStore& settings, const QString& programFolder);
 
 // Adds every recorded sample file that exists and is not listed yet, then offers to open the
 // sample folder. A "Snapshot" that is absent or not a valid recording adds only paths that exist.
-void LoadSamples(CommandContext& context);
+void loadSamples(CommandContext& context);
 
 // "Load Sample/Example Files".
-void PushButton11_Click(CommandContext& context);
+void loadSampleFiles(CommandContext& context);
 
 } // namespace quorvane

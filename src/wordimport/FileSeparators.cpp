@@ -31,7 +31,7 @@ void typeFileSeparators(WordApplication& word, const FileSeparators& separators,
     if (separators.pageBreakPerFile && !firstFile)
         word.startNewPage();
     if (separators.headingPerFile)
-        word.typeHeading(FileNameFromPath(path));
+        word.typeHeading(fileNameFromPath(path));
 }
 
 } // namespace quorvane

@@ -1,13 +1,13 @@
 #include "wordimport/ImportRun.h"
 
-#include "app/AppTitle.h"
-#include "app/CommandContext.h"
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
-#include "app/PointerState.h"
-#include "app/ProgressState.h"
-#include "filelist/FileList.h"
-#include "folderscan/YieldPoint.h"
+#include "commands/AppTitle.h"
+#include "commands/CommandContext.h"
+#include "commands/ErrorGuard.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
+#include "commands/PointerState.h"
+#include "commands/ProgressState.h"
+#include "commands/YieldPoint.h"
 #include "platform/Failure.h"
 #include "platform/LogFile.h"
 #include "platform/WordProcessor.h"
@@ -58,7 +58,7 @@ void reportLeftOut(Dialogs& dialogs, const QStringList& leftOut)
 
 } // namespace
 
-QString FileNameFromPath(const QString& path)
+QString fileNameFromPath(const QString& path)
 {
     const qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
     return separator < 0 ? path : path.mid(separator + 1);
@@ -67,7 +67,7 @@ QString FileNameFromPath(const QString& path)
 ImportRun::ImportRun() = default;
 ImportRun::~ImportRun() = default;
 
-void ImportRun::PushButton2_Click(CommandContext& context)
+void ImportRun::startImport(CommandContext& context)
 {
     ErrorGuard guard(context.dialogs, location::StartImporting);
     if (guard.test(102, [&] { return m_importing; }))
@@ -85,7 +85,7 @@ void ImportRun::PushButton2_Click(CommandContext& context)
     if (guard.test(108, [&] {
             if (!context.word)
                 throw Failure(QStringLiteral("No word processor is available"));
-            return CancelForOpenWord(*context.word, context.dialogs);
+            return cancelForOpenOffice(*context.word, context.dialogs);
         })) {
         guard.step(152, [&] { m_importing = false; });
         return;
@@ -130,7 +130,7 @@ void ImportRun::PushButton2_Click(CommandContext& context)
         };
         showProgress(0);
         guard.step(
-            124, [&] { context.progress.setText(QStringLiteral("Processing: ") + FileNameFromPath(path)); });
+            124, [&] { context.progress.setText(QStringLiteral("Processing: ") + fileNameFromPath(path)); });
         guard.step(126, [] { QCoreApplication::processEvents(); });
         if (m_windowClosing)
             return;
@@ -158,7 +158,7 @@ void ImportRun::PushButton2_Click(CommandContext& context)
                 return !m_windowClosing;
             };
             receiver.whileChecking = [&] { letEventsRun(); };
-            outcome = ReadFileToStringFSO(path, context.dialogs, receiver);
+            outcome = readTextFileInChunks(path, context.dialogs, receiver);
         });
         if (m_windowClosing)
             return;

@@ -12,7 +12,7 @@ struct CommandContext;
 
 // The file name part of a path: the characters after its last separator (the whole text when it
 // has none, the empty text when it ends with one).
-QString FileNameFromPath(const QString& path);
+QString fileNameFromPath(const QString& path);
 
 // "Start Importing": types every listed file's text, in list order, into one new document of a new
 // office instance, showing progress, and leaves the office open with the finished, unsaved document.
@@ -22,7 +22,7 @@ public:
     ImportRun();
     ~ImportRun();
 
-    void PushButton2_Click(CommandContext& context);
+    void startImport(CommandContext& context);
 
     bool importing() const { return m_importing; }
     // The window is closing: a run under way stops and its unfinished document is closed (nothing

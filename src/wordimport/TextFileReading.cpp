@@ -1,7 +1,7 @@
 #include "wordimport/TextFileReading.h"
 
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
+#include "commands/ErrorGuard.h"
+#include "commands/Locations.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
 #include "platform/TextStream.h"
@@ -33,7 +33,7 @@ double shareRead(const TextFileReader& stream)
 
 } // namespace
 
-ReadOutcome ReadFileToStringFSO(const QString& path, Dialogs& dialogs, const ChunkReceiver& receiver)
+ReadOutcome readTextFileInChunks(const QString& path, Dialogs& dialogs, const ChunkReceiver& receiver)
 {
     ErrorGuard guard(dialogs, location::ReadTextFile);
     std::unique_ptr<TextFileReader> stream;
@@ -96,15 +96,15 @@ ReadOutcome ReadFileToStringFSO(const QString& path, Dialogs& dialogs, const Chu
     return outcome;
 }
 
-QStringList ReadFileToStringFSO(const QString& path, Dialogs& dialogs, ReadOutcome* outcome)
+QStringList readTextFileInChunks(const QString& path, Dialogs& dialogs, ReadOutcome* outcome)
 {
     QStringList chunks;
-    const ReadOutcome result = ReadFileToStringFSO(path, dialogs,
-                                                   ChunkReceiver{[&](const QString& chunk, double) {
-                                                                     chunks.append(chunk);
-                                                                     return true;
-                                                                 },
-                                                                 {}});
+    const ReadOutcome result = readTextFileInChunks(path, dialogs,
+                                                    ChunkReceiver{[&](const QString& chunk, double) {
+                                                                      chunks.append(chunk);
+                                                                      return true;
+                                                                  },
+                                                                  {}});
     if (outcome)
         *outcome = result;
     return chunks;

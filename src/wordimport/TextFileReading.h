@@ -34,9 +34,9 @@ struct ChunkReceiver
 // the reader's own error guard, at the step that failed, naming the file and the reason; nothing is
 // handed over for it. A file that is evidently not text is left alone: nothing is handed over and
 // nothing reported (the caller says so). A stream that breaks part-way is reported once and ends.
-ReadOutcome ReadFileToStringFSO(const QString& path, Dialogs& dialogs, const ChunkReceiver& receiver);
+ReadOutcome readTextFileInChunks(const QString& path, Dialogs& dialogs, const ChunkReceiver& receiver);
 
 // The whole file as its list of chunks (for small files and tests); empty when nothing was read.
-QStringList ReadFileToStringFSO(const QString& path, Dialogs& dialogs, ReadOutcome* outcome = nullptr);
+QStringList readTextFileInChunks(const QString& path, Dialogs& dialogs, ReadOutcome* outcome = nullptr);
 
 } // namespace quorvane

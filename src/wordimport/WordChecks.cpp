@@ -1,6 +1,6 @@
 #include "wordimport/WordChecks.h"
 
-#include "app/AppTitle.h"
+#include "commands/AppTitle.h"
 #include "platform/Dialogs.h"
 #include "platform/WordProcessor.h"
 
@@ -8,7 +8,7 @@
 
 namespace quorvane {
 
-QString wordNotInstalledMessage()
+QString officeNotInstalledMessage()
 {
     const QString gap = QStringLiteral("\r\n\r\n");
     return QStringLiteral("Error 842001. A normal instance of LibreOffice Writer could not be created.") +
@@ -29,7 +29,7 @@ QString wordNotInstalledMessage()
                "software except for the Flatpak and Snap editions, which run apart from other programs.");
 }
 
-bool CheckWordInstalled(WordAutomation& word, Dialogs& dialogs)
+bool checkOfficeInstalled(WordAutomation& word, Dialogs& dialogs)
 {
     std::unique_ptr<WordApplication> instance;
     try {
@@ -38,7 +38,8 @@ bool CheckWordInstalled(WordAutomation& word, Dialogs& dialogs)
         // No instance: the message below says what to check.
     }
     if (!instance) {
-        dialogs.messageBox(wordNotInstalledMessage(), appTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        dialogs.messageBox(officeNotInstalledMessage(), appTitle(), Dialogs::Buttons::Ok,
+                           Dialogs::Icon::None);
         return false;
     }
     try {
@@ -49,7 +50,7 @@ bool CheckWordInstalled(WordAutomation& word, Dialogs& dialogs)
     return true;
 }
 
-bool IsWordRunning(WordAutomation& word)
+bool isOfficeRunning(WordAutomation& word)
 {
     try {
         return word.runningInstanceName() == kOfficeProcessName;
@@ -58,9 +59,9 @@ bool IsWordRunning(WordAutomation& word)
     }
 }
 
-bool CancelForOpenWord(WordAutomation& word, Dialogs& dialogs)
+bool cancelForOpenOffice(WordAutomation& word, Dialogs& dialogs)
 {
-    if (!IsWordRunning(word))
+    if (!isOfficeRunning(word))
         return false;
     const QString question =
         QStringLiteral(

@@ -1,4 +1,4 @@
-#include "app/ErrorGuard.h"
+#include "commands/ErrorGuard.h"
 #include "platform/Failure.h"
 #include "platform/LogFile.h"
 #include "support/ScriptedDialogs.h"

@@ -1,9 +1,9 @@
 // The list menu's two checkable separators and their settings. Runs as an unprivileged user, so a
 // settings file without write permission really refuses the write.
-#include "app/Form1.h"
-#include "app/ListMenu.h"
 #include "platform/SettingsStore.h"
 #include "support/TestWindow.h"
+#include "window/ListMenu.h"
+#include "window/MainWindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -25,7 +25,7 @@ QString stored(TestWindow& t, const char* key)
 TEST(ListMenuSettings, BothEntriesAreOffUntilCheckedAndEachKeepsItsOwnKey)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     ListMenu& menu = *form.ListMenu1;
     menu.showStoredSettings();
     EXPECT_FALSE(menu.mnuHeadingPerFile->isChecked());
@@ -55,7 +55,7 @@ TEST(ListMenuSettings, ARefusedWriteIsReportedAndTheCheckShowsTheLastStoredValue
 {
     ASSERT_NE(geteuid(), 0u) << "must run unprivileged";
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     ListMenu& menu = *form.ListMenu1;
     menu.mnuPageBreakPerFile->trigger();
     ASSERT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("1"));
@@ -78,7 +78,7 @@ TEST(ListMenuSettings, ARefusedWriteIsReportedAndTheCheckShowsTheLastStoredValue
 TEST(ListMenuSettings, UnreadableSettingsAreReportedAndShowUnchecked)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     ListMenu& menu = *form.ListMenu1;
     menu.mnuHeadingPerFile->trigger();
     ASSERT_TRUE(QFile::setPermissions(t.settingsFile(), QFileDevice::Permissions()));

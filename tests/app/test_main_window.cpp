@@ -1,8 +1,8 @@
-#include "app/AppTitle.h"
-#include "app/Form1.h"
-#include "app/PictureButton.h"
-#include "filelist/FileListView.h"
+#include "commands/AppTitle.h"
 #include "support/TestWindow.h"
+#include "window/FileListView.h"
+#include "window/MainWindow.h"
+#include "window/PictureButton.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -31,7 +31,7 @@ void hover(QWidget* widget, QPoint position)
 TEST(MainWindow, ControlsStandWhereTheLayoutPutsThemWithTheirCaptions)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     EXPECT_EQ(form.size(), QSize(536, 321));
     EXPECT_EQ(form.minimumSize(), form.maximumSize()); // not resizable
 
@@ -42,15 +42,15 @@ TEST(MainWindow, ControlsStandWhereTheLayoutPutsThemWithTheirCaptions)
         QRect geometry;
     };
     const Expected table[] = {
-        {form.ListView1, nullptr, {8, 8, 456, 169}},
-        {form.PushButton5, "Move Up", {472, 8, 56, 80}},
-        {form.PushButton6, "Move Down", {472, 96, 56, 80}},
-        {form.ProgressBar1, nullptr, {8, 286, 520, 27}},
-        {form.PushButton1, "Add Text File(s)", {8, 184, 256, 27}},
-        {form.PushButton4, "Add All Text File(s) In Folder", {272, 184, 256, 27}},
-        {form.PushButton2, "Start Importing", {8, 252, 520, 27}},
-        {form.PushButton10, "Clear List", {8, 218, 256, 27}},
-        {form.PushButton11, "Load Sample/Example Files", {272, 218, 256, 27}},
+        {form.listView, nullptr, {8, 8, 456, 169}},
+        {form.moveUpButton, "Move Up", {472, 8, 56, 80}},
+        {form.moveDownButton, "Move Down", {472, 96, 56, 80}},
+        {form.progressBar, nullptr, {8, 286, 520, 27}},
+        {form.addFilesButton, "Add Text File(s)", {8, 184, 256, 27}},
+        {form.addAllButton, "Add All Text File(s) In Folder", {272, 184, 256, 27}},
+        {form.startImportButton, "Start Importing", {8, 252, 520, 27}},
+        {form.clearListButton, "Clear List", {8, 218, 256, 27}},
+        {form.loadSamplesButton, "Load Sample/Example Files", {272, 218, 256, 27}},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.widget->objectName().toStdString());
@@ -64,46 +64,46 @@ TEST(MainWindow, ControlsStandWhereTheLayoutPutsThemWithTheirCaptions)
         }
     }
     // Tab order: list, Move Up, Move Down, progress bar, then the five buttons row by row.
-    QWidget* const order[] = {form.ListView1,    form.PushButton5,  form.PushButton6,
-                              form.ProgressBar1, form.PushButton1,  form.PushButton4,
-                              form.PushButton2,  form.PushButton10, form.PushButton11};
+    QWidget* const order[] = {form.listView,          form.moveUpButton,    form.moveDownButton,
+                              form.progressBar,       form.addFilesButton,  form.addAllButton,
+                              form.startImportButton, form.clearListButton, form.loadSamplesButton};
     QList<QWidget*> chain;
-    QWidget* w = form.ListView1;
+    QWidget* w = form.listView;
     do {
         if (std::find(std::begin(order), std::end(order), w) != std::end(order))
             chain.append(w);
         w = w->nextInFocusChain();
-    } while (w != form.ListView1);
+    } while (w != form.listView);
     EXPECT_EQ(chain, QList<QWidget*>(std::begin(order), std::end(order)));
 
-    for (PictureButton* move : {form.PushButton5, form.PushButton6}) {
+    for (PictureButton* move : {form.moveUpButton, form.moveDownButton}) {
         EXPECT_FALSE(move->icon().isNull());
         EXPECT_EQ(move->iconSize(), QSize(32, 32));
     }
     EXPECT_EQ(
-        form.ListView1->toolTip(),
+        form.listView->toolTip(),
         QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to right and "
                        "out of window to reveal full names."));
-    EXPECT_EQ(form.ProgressBar1->value(), 0);
-    EXPECT_EQ(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(form.progressBar->value(), 0);
+    EXPECT_EQ(form.progressBar->text(), QStringLiteral("Progress Bar"));
     EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::white));
 }
 
 TEST(MainWindow, ArialResolvesToAMetricCompatibleFace)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     EXPECT_EQ(form.font().family(), QStringLiteral("Arial"));
     EXPECT_DOUBLE_EQ(form.font().pointSizeF(), 9);
     EXPECT_TRUE(form.font().bold());
-    EXPECT_EQ(QFontInfo(form.ListView1->font()).family(), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(QFontInfo(form.PushButton1->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(form.listView->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(form.addFilesButton->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 TEST(StartUp, PlainProgramFolderGivesCaptionTitleAndTheListColumnWithoutReports)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     EXPECT_TRUE(t.dialogs.shown().isEmpty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Quorvane"));
     EXPECT_EQ(appTitle(), QStringLiteral("Quorvane"));
@@ -111,8 +111,8 @@ TEST(StartUp, PlainProgramFolderGivesCaptionTitleAndTheListColumnWithoutReports)
     ASSERT_EQ(form.fileList().model().columnCount(), 1);
     EXPECT_EQ(form.fileList().model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Text File(s)"));
-    EXPECT_EQ(form.ListView1->columnWidth(0), 6500 / 15);
-    EXPECT_FALSE(form.ListView1->isHeaderHidden());
+    EXPECT_EQ(form.listView->columnWidth(0), 6500 / 15);
+    EXPECT_FALSE(form.listView->isHeaderHidden());
     EXPECT_FALSE(form.hasHandPointerPicture());
     EXPECT_EQ(form.styleSheet(), QString());
     EXPECT_EQ(form.pointer().value(), 0);
@@ -122,7 +122,7 @@ TEST(StartUp, HandPointerIsLoadedWithItsHotspot)
 {
     TestWindow t;
     t.installProgramFile(QStringLiteral("HAND-M.CUR"));
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     EXPECT_TRUE(t.dialogs.shown().isEmpty());
     EXPECT_TRUE(form.hasHandPointerPicture());
 }
@@ -152,7 +152,7 @@ TEST(StartUp, BrokenCursorOrSkinGivesExactlyOneReportAtItsStepAndStartUpGoesOn)
         SCOPED_TRACE(c.name);
         TestWindow t;
         t.writeProgramFile(QString::fromUtf8(c.file), c.bytes);
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         const auto reports = t.dialogs.errorReports();
         ASSERT_EQ(reports.size(), 1);
         const auto line = test::parseReport(reports[0].text);
@@ -171,7 +171,7 @@ TEST(StartUp, ReadableSkinIsAppliedOverTheButtonFaceColour)
 {
     TestWindow t;
     t.writeProgramFile(QStringLiteral("x/o.cjs"), "QPushButton { color: rgb(10, 20, 30); }");
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     EXPECT_TRUE(t.dialogs.shown().isEmpty());
     EXPECT_TRUE(form.styleSheet().contains(QStringLiteral("rgb(10, 20, 30)")));
     EXPECT_EQ(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
@@ -184,7 +184,7 @@ TEST(StartUp, HiddenSkinFileCountsAsAbsent)
     const QByteArray path = (t.programFolder() + QStringLiteral("/x/o.cjs")).toUtf8();
     // Hidden, as a Windows share keeps it.
     ASSERT_EQ(setxattr(path.constData(), "user.DOSATTRIB", "0x22", 5, 0), 0);
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     EXPECT_TRUE(t.dialogs.shown().isEmpty());
     EXPECT_EQ(form.styleSheet(), QString());
     EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::white));
@@ -211,10 +211,10 @@ TEST(Pointer, ButtonsShowTheHandTheBackgroundTheArrowAndTheHourglassStays)
 {
     TestWindow t;
     t.installProgramFile(QStringLiteral("HAND-M.CUR"));
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    hover(form.PushButton1, QPoint(10, 10));
+    hover(form.addFilesButton, QPoint(10, 10));
     EXPECT_EQ(form.pointer().value(), 99);
     EXPECT_EQ(form.cursor().shape(), Qt::BitmapCursor);
     hover(&form, QPoint(530, 2)); // bare background
@@ -223,9 +223,9 @@ TEST(Pointer, ButtonsShowTheHandTheBackgroundTheArrowAndTheHourglassStays)
 
     form.pointer().setValue(11);
     EXPECT_EQ(form.cursor().shape(), Qt::WaitCursor);
-    hover(form.PushButton2, QPoint(5, 5));
+    hover(form.startImportButton, QPoint(5, 5));
     hover(&form, QPoint(530, 3));
-    hover(form.ListView1->viewport(), QPoint(20, 20));
+    hover(form.listView->viewport(), QPoint(20, 20));
     EXPECT_EQ(form.pointer().value(), 11);
     EXPECT_EQ(form.cursor().shape(), Qt::WaitCursor);
 }
@@ -233,10 +233,10 @@ TEST(Pointer, ButtonsShowTheHandTheBackgroundTheArrowAndTheHourglassStays)
 TEST(Pointer, WithoutHandPictureTheValueStillChangesAndTheArrowShows)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    hover(form.PushButton11, QPoint(10, 10));
+    hover(form.loadSamplesButton, QPoint(10, 10));
     EXPECT_EQ(form.pointer().value(), 99);
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
 }
@@ -244,9 +244,9 @@ TEST(Pointer, WithoutHandPictureTheValueStillChangesAndTheArrowShows)
 TEST(MainWindow, ClosingTheWindowEndsTheProgram)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
-    QSignalSpy ending(&form, &Form1::programEnding);
+    QSignalSpy ending(&form, &MainWindow::programEnding);
     form.close();
     EXPECT_EQ(ending.count(), 1);
 }

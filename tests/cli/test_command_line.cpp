@@ -3,16 +3,16 @@
 // (a double stands in for the office only there).
 #include "folderscan/ScanFixtures.h"
 
-#include "app/Form1.h"
 #include "cli/CommandLine.h"
 #include "cli/ExportReport.h"
 #include "cli/ExportRun.h"
 #include "cli/OutputFile.h"
 #include "cli/PrivateProfile.h"
-#include "filelist/FileList.h"
+#include "commands/FileList.h"
 #include "platform/Failure.h"
 #include "support/OfficeDouble.h"
 #include "support/TestWindow.h"
+#include "window/MainWindow.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -271,10 +271,10 @@ TEST(GatherFiles, AFolderGivesWhatAddAllGivesAndFilesComeAsGiven)
     for (const char* extension : {"txt", "md", "*"}) {
         SCOPED_TRACE(extension);
         test::TestWindow w;
-        Form1& form = w.load();
+        MainWindow& form = w.load();
         w.dialogs.queueInput(QString::fromLatin1(extension));
         w.dialogs.queueFolder(tree.root());
-        QTest::mouseClick(form.PushButton4, Qt::LeftButton);
+        QTest::mouseClick(form.addAllButton, Qt::LeftButton);
 
         ExportRequest request;
         request.pattern = QStringLiteral("*.") + QString::fromLatin1(extension);

@@ -1,9 +1,9 @@
-#include "app/AppTitle.h"
-#include "app/Form1.h"
-#include "app/Locations.h"
-#include "filelist/FileList.h"
+#include "commands/AppTitle.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
 #include "platform/SelectionTooLarge.h"
 #include "support/TestWindow.h"
+#include "window/MainWindow.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -18,9 +18,9 @@ using Shown = ScriptedDialogs::Shown;
 
 const QString kTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
 
-void clickAdd(Form1& form)
+void clickAdd(MainWindow& form)
 {
-    QTest::mouseClick(form.PushButton1, Qt::LeftButton);
+    QTest::mouseClick(form.addFilesButton, Qt::LeftButton);
 }
 
 // The one dialog the command opened, with its title and filters.
@@ -80,9 +80,9 @@ TEST(AddFilesByDialog, OneSeveralAndCancelledSelections)
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         form.show();
-        AddPathToList(form.fileList(), QStringLiteral("/listed.txt"));
+        form.fileList().append(QStringLiteral("/listed.txt"));
         if (!row.picked.isEmpty())
             t.dialogs.queueFiles(row.picked);
         clickAdd(form);
@@ -96,7 +96,7 @@ TEST(AddFilesByDialog, OneSeveralAndCancelledSelections)
 TEST(AddFilesByDialog, NoLimitOnHowManyFilesArePicked)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     // Far more than the old 30,000-character name buffer held.
     QStringList picked;
@@ -113,10 +113,10 @@ TEST(AddFilesByDialog, DialogDoubleReportingTooManyFilesShowsTheHintAndAddsNothi
 {
     TestWindow t;
     FailingOpenFileDialogDouble dialogs(true);
-    Form1 form(AppServices{dialogs, t.settings, &t.office, t.programFolder()});
-    ASSERT_TRUE(form.Form_Load());
+    MainWindow form(AppServices{dialogs, t.settings, &t.office, t.programFolder()});
+    ASSERT_TRUE(form.startUp());
     form.show();
-    AddPathToList(form.fileList(), QStringLiteral("/listed.txt"));
+    form.fileList().append(QStringLiteral("/listed.txt"));
     clickAdd(form);
     EXPECT_EQ(form.fileList().texts(), QStringList({"/listed.txt"}));
     EXPECT_TRUE(dialogs.errorReports().isEmpty());
@@ -133,8 +133,8 @@ TEST(AddFilesByDialog, DialogDoubleFailingOtherwiseIsReportedAtTheDialogStep)
 {
     TestWindow t;
     FailingOpenFileDialogDouble dialogs(false);
-    Form1 form(AppServices{dialogs, t.settings, &t.office, t.programFolder()});
-    ASSERT_TRUE(form.Form_Load());
+    MainWindow form(AppServices{dialogs, t.settings, &t.office, t.programFolder()});
+    ASSERT_TRUE(form.startUp());
     form.show();
     clickAdd(form);
     EXPECT_EQ(form.fileList().count(), 0);
@@ -152,7 +152,7 @@ TEST(AddFilesByDialog, AddsWhileTheHourglassShows)
 {
     // Adding does not wait for a running import or folder scan.
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     form.pointer().setValue(PointerState::Busy);
     t.dialogs.queueFiles({QStringLiteral("/a.txt"), QStringLiteral("/b.txt")});

@@ -1,13 +1,13 @@
-#include "app/CommandContext.h"
-#include "app/Form1.h"
-#include "app/PointerState.h"
-#include "app/ProgressState.h"
+#include "commands/CommandContext.h"
+#include "commands/FileList.h"
+#include "commands/ListViewPort.h"
+#include "commands/PointerState.h"
+#include "commands/ProgressState.h"
 #include "filelist/DragReorder.h"
-#include "filelist/FileList.h"
-#include "filelist/FileListView.h"
-#include "filelist/ListViewPort.h"
 #include "platform/SettingsStore.h"
 #include "support/TestWindow.h"
+#include "window/FileListView.h"
+#include "window/MainWindow.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -26,15 +26,15 @@ namespace {
 class Mouse
 {
 public:
-    explicit Mouse(Form1& form) : m_form(form) {}
+    explicit Mouse(MainWindow& form) : m_form(form) {}
 
     QPoint row(int position) const
     {
-        return m_form.ListView1->visualRect(m_form.fileList().model().index(position - 1, 0)).center();
+        return m_form.listView->visualRect(m_form.fileList().model().index(position - 1, 0)).center();
     }
     QPoint below() const
     {
-        const QRect area = m_form.ListView1->viewport()->rect();
+        const QRect area = m_form.listView->viewport()->rect();
         return QPoint(area.center().x(), area.bottom() - 2);
     }
     void press(QPoint at) { QTest::mousePress(viewport(), Qt::LeftButton, {}, at); }
@@ -49,8 +49,8 @@ public:
     void hover(QPoint at) { move(at, Qt::NoButton); }
 
 private:
-    QWidget* viewport() const { return m_form.ListView1->viewport(); }
-    Form1& m_form;
+    QWidget* viewport() const { return m_form.listView->viewport(); }
+    MainWindow& m_form;
 };
 
 // The pointer's screen height decides whether a move scrolls; keep it in the band where nothing
@@ -77,7 +77,7 @@ TEST(DragReorder, DraggingItemThreeOfFiveOverFourAndFive)
 {
     TestWindow t;
     t.installProgramFile(QStringLiteral("drag.ico"));
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     ASSERT_TRUE(putPointerAtScreenY(330));
     const QStringList items = test::numberedPaths(5);
@@ -87,8 +87,8 @@ TEST(DragReorder, DraggingItemThreeOfFiveOverFourAndFive)
     mouse.press(mouse.row(3));
     EXPECT_EQ(form.fileList().selectedPosition(), 3);
     // The drag cursor from drag.ico shows while the button is held.
-    EXPECT_EQ(form.ListView1->listPointer(), PointerState::Custom);
-    EXPECT_EQ(form.ListView1->viewport()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(form.listView->listPointer(), PointerState::Custom);
+    EXPECT_EQ(form.listView->viewport()->cursor().shape(), Qt::BitmapCursor);
 
     mouse.drag(mouse.row(3)); // still on the source item
     EXPECT_EQ(form.fileList().texts(), items);
@@ -104,8 +104,8 @@ TEST(DragReorder, DraggingItemThreeOfFiveOverFourAndFive)
     EXPECT_EQ(form.fileList().texts(), QStringList({items[0], items[1], items[3], items[4], items[2]}));
 
     mouse.release(mouse.below());
-    EXPECT_EQ(form.ListView1->listPointer(), 1);
-    EXPECT_FALSE(form.ListView1->viewport()->testAttribute(Qt::WA_SetCursor)); // the arrow again
+    EXPECT_EQ(form.listView->listPointer(), FileListView::kArrow);
+    EXPECT_FALSE(form.listView->viewport()->testAttribute(Qt::WA_SetCursor)); // the arrow again
     // After the button came up, moves never change the list.
     for (int position = 1; position <= 5; ++position)
         mouse.hover(mouse.row(position));
@@ -117,7 +117,7 @@ TEST(DragReorder, DraggingItemThreeOfFiveOverFourAndFive)
 TEST(DragReorder, MovingBackAndOverEqualTextsAndWithoutTheCursorFile)
 {
     TestWindow t; // no drag.ico beside the program: the list keeps the arrow
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     ASSERT_TRUE(putPointerAtScreenY(330));
     const QStringList items = {"/a.txt", "/b.txt", "/a.txt", "/c.txt"};
@@ -125,7 +125,7 @@ TEST(DragReorder, MovingBackAndOverEqualTextsAndWithoutTheCursorFile)
     Mouse mouse(form);
 
     mouse.press(mouse.row(1));
-    EXPECT_FALSE(form.ListView1->viewport()->testAttribute(Qt::WA_SetCursor));
+    EXPECT_FALSE(form.listView->viewport()->testAttribute(Qt::WA_SetCursor));
     mouse.drag(mouse.row(2));
     EXPECT_EQ(form.fileList().texts(), QStringList({"/b.txt", "/a.txt", "/a.txt", "/c.txt"}));
     // Item 3 holds the same text as the dragged one: nothing changes places.
@@ -140,7 +140,7 @@ TEST(DragReorder, MovingBackAndOverEqualTextsAndWithoutTheCursorFile)
     mouse.drag(mouse.row(4));
     EXPECT_EQ(form.fileList().texts(), QStringList({"/c.txt", "/b.txt", "/a.txt", "/a.txt"}));
     mouse.release(mouse.row(4));
-    EXPECT_EQ(form.ListView1->listPointer(), 1);
+    EXPECT_EQ(form.listView->listPointer(), FileListView::kArrow);
 }
 
 TEST(DragReorder, ARemovedSourceItemEndsTheDragAndAnotherRemovalIsFollowed)
@@ -148,20 +148,20 @@ TEST(DragReorder, ARemovedSourceItemEndsTheDragAndAnotherRemovalIsFollowed)
     {
         SCOPED_TRACE("the dragged item itself is removed");
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         form.show();
         ASSERT_TRUE(putPointerAtScreenY(330));
         form.fileList().appendMany(test::numberedPaths(5));
         Mouse mouse(form);
         mouse.press(mouse.row(3));
-        QTest::keyClick(form.ListView1, Qt::Key_Delete); // removes the selected item, the dragged one
+        QTest::keyClick(form.listView, Qt::Key_Delete); // removes the selected item, the dragged one
         const QStringList left = form.fileList().texts();
         ASSERT_EQ(left.size(), 4);
         for (int position = 1; position <= 4; ++position)
             mouse.drag(mouse.row(position));
         EXPECT_EQ(form.fileList().texts(), left);
         // The list emptied and filled again: still nothing to drag.
-        QTest::mouseClick(form.PushButton10, Qt::LeftButton);
+        QTest::mouseClick(form.clearListButton, Qt::LeftButton);
         form.fileList().appendMany(test::numberedPaths(5));
         for (int position = 1; position <= 5; ++position)
             mouse.drag(mouse.row(position));
@@ -170,7 +170,7 @@ TEST(DragReorder, ARemovedSourceItemEndsTheDragAndAnotherRemovalIsFollowed)
     {
         SCOPED_TRACE("an item above the dragged one is removed");
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         form.show();
         ASSERT_TRUE(putPointerAtScreenY(330));
         form.fileList().appendMany(test::numberedPaths(5));
@@ -187,7 +187,7 @@ TEST(DragReorder, ARemovedSourceItemEndsTheDragAndAnotherRemovalIsFollowed)
 TEST(DragReorder, MovesResetTheWindowPointerButChangeNothingWhileTheHourglassShows)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     ASSERT_TRUE(putPointerAtScreenY(330));
     form.fileList().appendMany(test::numberedPaths(5));
@@ -238,15 +238,15 @@ TEST(DragReorder, EdgeScrollingFollowsThePointersScreenHeightRecordingViewDouble
         DragReorder drag;
         const int source = row.hover == 10 ? 9 : row.hover + 1;
         list.select(source);
-        drag.ListView1_MouseDown();
-        drag.ListView1_ItemClick(list);
-        drag.ListView1_MouseMove(context, row.hover, row.screenY);
+        drag.onListMouseDown();
+        drag.onListItemClick(list);
+        drag.onListMouseMove(context, row.hover, row.screenY);
         EXPECT_EQ(list.text(row.hover), QStringLiteral("/texts/%1.txt").arg(source));
         EXPECT_EQ(view.shown, row.shown);
         // A move that exchanges nothing never scrolls.
         view.shown.clear();
-        drag.ListView1_MouseMove(context, row.hover, row.screenY);
-        drag.ListView1_MouseMove(context, 0, row.screenY);
+        drag.onListMouseMove(context, row.hover, row.screenY);
+        drag.onListMouseMove(context, 0, row.screenY);
         EXPECT_TRUE(view.shown.isEmpty());
     }
 }
@@ -254,17 +254,17 @@ TEST(DragReorder, EdgeScrollingFollowsThePointersScreenHeightRecordingViewDouble
 TEST(DragReorder, DraggingLowOnTheScreenScrollsTheRealListOnAndTheBandInBetweenDoesNot)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     form.fileList().appendMany(test::numberedPaths(60));
     QCoreApplication::processEvents();
     Mouse mouse(form);
-    QScrollBar* bar = form.ListView1->verticalScrollBar();
+    QScrollBar* bar = form.listView->verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
     // The last row wholly in view.
     int last = 1;
-    const QRect area = form.ListView1->viewport()->rect();
-    while (area.contains(form.ListView1->visualRect(form.fileList().model().index(last, 0))))
+    const QRect area = form.listView->viewport()->rect();
+    while (area.contains(form.listView->visualRect(form.fileList().model().index(last, 0))))
         ++last;
     ASSERT_LT(last, 60);
 
@@ -280,16 +280,16 @@ TEST(DragReorder, DraggingLowOnTheScreenScrollsTheRealListOnAndTheBandInBetweenD
     mouse.drag(mouse.row(last));
     QCoreApplication::processEvents();
     EXPECT_GT(bar->value(), 0);
-    const QRect next = form.ListView1->visualRect(form.fileList().model().index(last, 0));
+    const QRect next = form.listView->visualRect(form.fileList().model().index(last, 0));
     EXPECT_TRUE(area.contains(next)); // item last + 1 is now visible
     mouse.release(mouse.row(last));
 
     // High on the screen, dragging up brings the item above into view.
-    form.ListView1->ensureVisible(60);
+    form.listView->ensureVisible(60);
     QCoreApplication::processEvents();
     const int bottomValue = bar->value();
     int first = 60;
-    while (area.contains(form.ListView1->visualRect(form.fileList().model().index(first - 2, 0))))
+    while (area.contains(form.listView->visualRect(form.fileList().model().index(first - 2, 0))))
         --first;
     ASSERT_GT(first, 2);
     ASSERT_TRUE(putPointerAtScreenY(100));
@@ -297,6 +297,6 @@ TEST(DragReorder, DraggingLowOnTheScreenScrollsTheRealListOnAndTheBandInBetweenD
     mouse.drag(mouse.row(first));
     QCoreApplication::processEvents();
     EXPECT_LT(bar->value(), bottomValue);
-    EXPECT_TRUE(area.contains(form.ListView1->visualRect(form.fileList().model().index(first - 2, 0))));
+    EXPECT_TRUE(area.contains(form.listView->visualRect(form.fileList().model().index(first - 2, 0))));
     mouse.release(mouse.row(first));
 }

@@ -1,8 +1,8 @@
-#include "app/Form1.h"
-#include "app/PictureButton.h"
-#include "filelist/FileList.h"
-#include "filelist/FileListView.h"
+#include "commands/FileList.h"
 #include "support/TestWindow.h"
+#include "window/FileListView.h"
+#include "window/MainWindow.h"
+#include "window/PictureButton.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -19,17 +19,17 @@ QStringList split(const char* items)
     return QString::fromLatin1(items).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-void click(Form1& form, Button button)
+void click(MainWindow& form, Button button)
 {
-    QTest::mouseClick(button == Button::Up ? static_cast<QWidget*>(form.PushButton5)
-                                           : static_cast<QWidget*>(form.PushButton6),
+    QTest::mouseClick(button == Button::Up ? static_cast<QWidget*>(form.moveUpButton)
+                                           : static_cast<QWidget*>(form.moveDownButton),
                       Qt::LeftButton);
 }
 
-bool rowInView(Form1& form, int position)
+bool rowInView(MainWindow& form, int position)
 {
-    const QRect row = form.ListView1->visualRect(form.fileList().model().index(position - 1, 0));
-    return form.ListView1->viewport()->rect().contains(row);
+    const QRect row = form.listView->visualRect(form.fileList().model().index(position - 1, 0));
+    return form.listView->viewport()->rect().contains(row);
 }
 } // namespace
 
@@ -62,17 +62,17 @@ TEST(MoveUpDown, MovesTheSelectedItemOnePlaceOrOnlyFocusesTheList)
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         form.show();
         for (const QString& item : split(row.before))
-            AddPathToList(form.fileList(), item);
+            form.fileList().append(item);
         if (row.selected)
             form.fileList().select(row.selected);
-        form.PushButton1->setFocus();
+        form.addFilesButton->setFocus();
         click(form, row.button);
         EXPECT_EQ(form.fileList().texts(), split(row.after));
         EXPECT_EQ(form.fileList().selectedPosition(), row.selectedAfter);
-        EXPECT_EQ(form.focusWidget() == form.ListView1, row.listFocused);
+        EXPECT_EQ(form.focusWidget() == form.listView, row.listFocused);
         EXPECT_TRUE(t.dialogs.shown().isEmpty()); // no report, no message
     }
 }
@@ -81,17 +81,17 @@ TEST(MoveUpDown, NothingHappensWhileTheHourglassShows)
 {
     for (Button button : {Button::Up, Button::Down}) {
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         form.show();
         for (const QString& item : split("A,B,C"))
-            AddPathToList(form.fileList(), item);
+            form.fileList().append(item);
         form.fileList().select(2);
-        form.PushButton1->setFocus();
+        form.addFilesButton->setFocus();
         form.pointer().setValue(PointerState::Busy);
         click(form, button);
         EXPECT_EQ(form.fileList().texts(), split("A,B,C"));
         EXPECT_EQ(form.fileList().selectedPosition(), 2);
-        EXPECT_NE(form.focusWidget(), form.ListView1);
+        EXPECT_NE(form.focusWidget(), form.listView);
         EXPECT_TRUE(t.dialogs.shown().isEmpty());
     }
 }
@@ -99,14 +99,14 @@ TEST(MoveUpDown, NothingHappensWhileTheHourglassShows)
 TEST(MoveUpDown, RepeatedClicksCarryOneFileToTheEndKeepingItInViewAndTheLengthUnchanged)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     QStringList items;
     for (int i = 1; i <= 40; ++i)
         items << QStringLiteral("/texts/%1.txt").arg(i);
     form.fileList().appendMany(items);
     form.fileList().select(20);
-    form.ListView1->ensureVisible(1);
+    form.listView->ensureVisible(1);
     QCoreApplication::processEvents();
     ASSERT_FALSE(rowInView(form, 20));
 
@@ -119,7 +119,7 @@ TEST(MoveUpDown, RepeatedClicksCarryOneFileToTheEndKeepingItInViewAndTheLengthUn
         QCoreApplication::processEvents();
         EXPECT_TRUE(rowInView(form, expected)) << clicks;
     }
-    form.ListView1->ensureVisible(40);
+    form.listView->ensureVisible(40);
     for (int clicks = 1; clicks <= 45; ++clicks)
         click(form, Button::Up);
     QCoreApplication::processEvents();

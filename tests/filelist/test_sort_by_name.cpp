@@ -1,11 +1,11 @@
 // "Sort by Name" from the list's context menu, on the real window, and the natural order it uses.
-#include "app/Form1.h"
-#include "app/ListMenu.h"
-#include "app/PictureButton.h"
-#include "filelist/FileList.h"
-#include "filelist/FileListView.h"
+#include "commands/FileList.h"
 #include "filelist/NaturalOrder.h"
 #include "support/TestWindow.h"
+#include "window/FileListView.h"
+#include "window/ListMenu.h"
+#include "window/MainWindow.h"
+#include "window/PictureButton.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -87,7 +87,7 @@ TEST(SortByName, PutsTheListInNaturalOrderAndTheSelectionFollowsItsItem)
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         form.show();
         form.fileList().appendMany(split(row.before));
         if (row.selected)
@@ -102,7 +102,7 @@ TEST(SortByName, PutsTheListInNaturalOrderAndTheSelectionFollowsItsItem)
 TEST(SortByName, ALongListSortsInOneChangeAndKeepsTheSelectedItemInView)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     QStringList items;
     for (int i = 300; i >= 1; --i)
@@ -117,19 +117,19 @@ TEST(SortByName, ALongListSortsInOneChangeAndKeepsTheSelectedItemInView)
     EXPECT_EQ(form.fileList().text(300), QStringLiteral("/texts/part 300.txt"));
     EXPECT_EQ(form.fileList().selectedPosition(), 300);
     QCoreApplication::processEvents();
-    const QRect row = form.ListView1->visualRect(form.fileList().model().index(299, 0));
-    EXPECT_TRUE(form.ListView1->viewport()->rect().contains(row));
-    EXPECT_EQ(form.focusWidget(), form.ListView1);
+    const QRect row = form.listView->visualRect(form.fileList().model().index(299, 0));
+    EXPECT_TRUE(form.listView->viewport()->rect().contains(row));
+    EXPECT_EQ(form.focusWidget(), form.listView);
 
     // Move Up takes the sorted list like any other.
-    form.PushButton5->click();
+    form.moveUpButton->click();
     EXPECT_EQ(form.fileList().text(299), QStringLiteral("/texts/part 300.txt"));
 }
 
 TEST(SortByName, NothingHappensWhileTheHourglassShows)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.fileList().appendMany(split("/t/b.txt,/t/a.txt"));
     form.pointer().setValue(PointerState::Busy);
     form.ListMenu1->mnuSortByName->trigger();
@@ -140,13 +140,13 @@ TEST(SortByName, NothingHappensWhileTheHourglassShows)
 TEST(ListContextMenu, ARightClickOpensTheMenuAndLeavesNoItemDragGoing)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     form.fileList().appendMany(split("/t/a.txt,/t/b.txt,/t/c.txt"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QWidget* viewport = form.ListView1->viewport();
-    const QPoint first = form.ListView1->visualRect(form.fileList().model().index(0, 0)).center();
-    const QPoint third = form.ListView1->visualRect(form.fileList().model().index(2, 0)).center();
+    QWidget* viewport = form.listView->viewport();
+    const QPoint first = form.listView->visualRect(form.fileList().model().index(0, 0)).center();
+    const QPoint third = form.listView->visualRect(form.fileList().model().index(2, 0)).center();
 
     QTest::mousePress(viewport, Qt::RightButton, {}, first);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first, viewport->mapToGlobal(first));

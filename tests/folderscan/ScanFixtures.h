@@ -3,10 +3,10 @@
 // Real folder trees in temporary folders for the folder-scanning tests, and a way to act at a chosen
 // moment while a scan lets window events run.
 
-#include "folderscan/YieldPoint.h"
+#include "commands/YieldPoint.h"
 #include "platform/DosAttributes.h"
-#include "platform/NameOrder.h"
 #include "platform/FsTestHelpers.h"
+#include "platform/NameOrder.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -120,7 +120,8 @@ private:
 // The names in the order every listing gives them.
 inline QStringList ntfsSorted(QStringList names)
 {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
     return names;
 }
 

@@ -3,11 +3,11 @@
 
 #include "ScanFixtures.h"
 
-#include "app/AppTitle.h"
-#include "app/Form1.h"
-#include "app/Locations.h"
-#include "filelist/FileList.h"
+#include "commands/AppTitle.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
 #include "support/TestWindow.h"
+#include "window/MainWindow.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -25,9 +25,9 @@ namespace {
 const QString kPrompt = QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
                                        "files, doc for all doc files, etc.)");
 
-void clickAddAll(Form1& form)
+void clickAddAll(MainWindow& form)
 {
-    QTest::mouseClick(form.PushButton4, Qt::LeftButton);
+    QTest::mouseClick(form.addAllButton, Qt::LeftButton);
 }
 
 QList<Shown> shownOfKind(const ScriptedDialogs& dialogs, Shown::Kind kind)
@@ -63,7 +63,7 @@ TEST(AddAllCommand, AsksForTheExtensionThenTheFolderAndAddsMatchingFilesFolderBy
 {
     TextTree t;
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     form.fileList().append("already there");
     w.dialogs.queueInput("txt");
     w.dialogs.queueFolder(t.tree.root());
@@ -113,7 +113,7 @@ TEST(AddAllCommand, TheAnswerBecomesThePatternStarDotAnswer)
     for (const auto& row : table) {
         SCOPED_TRACE(row.answer);
         TestWindow w;
-        Form1& form = w.load();
+        MainWindow& form = w.load();
         w.dialogs.queueInput(QString::fromUtf8(row.answer));
         w.dialogs.queueFolder(t.tree.root());
         clickAddAll(form);
@@ -130,7 +130,7 @@ TEST(AddAllCommand, CancelOrAnEmptyAnswerAtThePromptEndsTheCommandBeforeAnything
     for (const bool emptyOk : {false, true}) {
         SCOPED_TRACE(emptyOk ? "OK on an empty field" : "Cancel");
         TestWindow w;
-        Form1& form = w.load();
+        MainWindow& form = w.load();
         w.settings.write("Extension", "doc");
         if (emptyOk)
             w.dialogs.queueInput(QString());
@@ -150,7 +150,7 @@ TEST(AddAllCommand, CancelInTheFolderDialogKeepsTheNewExtensionAndTheOldFolder)
 {
     TextTree t;
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     w.settings.write("LastFolder", t.tree.at("sub"));
     w.dialogs.queueInput("md");
     clickAddAll(form); // the folder dialog is cancelled
@@ -167,7 +167,7 @@ TEST(AddAllCommand, TheNextRunStartsFromTheLastAnswerAndFolderAndAddsEverythingA
 {
     TextTree t;
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     w.dialogs.queueInput("md");
     w.dialogs.queueFolder(t.tree.at("sub"));
     clickAddAll(form);
@@ -206,7 +206,7 @@ TEST(AddAllCommand, HiddenSystemFoldersAreNotScannedUnlessChosenThemselves)
     t.tree.setDosAttributes("sub/hidden-only.txt", 0x2); // kept
 
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     w.dialogs.queueInput("txt");
     w.dialogs.queueFolder(t.tree.at("sub"));
     clickAddAll(form);
@@ -225,7 +225,7 @@ TEST(AddAllCommand, ShowsTheHourglassWhileTheFoldersAreGatheredAndLetsTheWindowW
 {
     TextTree t;
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     form.show();
     EventRounds rounds;
     int pointerSeen = -1;
@@ -248,7 +248,7 @@ TEST(AddAllCommand, AFolderThatCannotBeListedAnyMoreIsReportedAndTheRestIsStillA
     TextTree t;
     t.tree.file("zz/last.txt");
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     EveryYieldPoint every;
     EventRounds rounds;
     // Count the rounds of one run, then, in the last round of a second one (the gathering has
@@ -291,7 +291,7 @@ TEST(AddAllCommand, ChangesMadeAfterTheGatheringShowInWhatIsAddedThoughTheGather
     TextTree t;
     QThread::msleep(2100);
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     EveryYieldPoint every;
     EventRounds rounds;
     w.dialogs.queueInput("txt");
@@ -324,7 +324,7 @@ TEST(AddAllCommand, ChangesMadeAfterTheGatheringShowInWhatIsAddedThoughTheGather
 TEST(AddAllCommand, AChosenFolderTooLongForTheSystemIsReportedOnceAndThePointerComesBack)
 {
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     const QString tooLong = QStringLiteral("/tmp/") + QString(4200, u'x');
     w.dialogs.queueInput("txt");
     w.dialogs.queueFolder(tooLong);
@@ -353,7 +353,7 @@ TEST(AddAllCommand, SymbolicLinkLoopsFifosAndOddNamesInTheTree)
     ASSERT_EQ(::close(::open(badName.constData(), O_CREAT | O_WRONLY, 0644)), 0);
 
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     w.dialogs.queueInput("*");
     w.dialogs.queueFolder(tree.root());
     clickAddAll(form);

@@ -3,12 +3,12 @@
 
 #include "ScanFixtures.h"
 
-#include "app/Form1.h"
+#include "commands/FileList.h"
 #include "filelist/DropCommands.h"
-#include "filelist/FileList.h"
-#include "filelist/FileListView.h"
 #include "folderscan/AddFolder.h"
 #include "support/TestWindow.h"
+#include "window/FileListView.h"
+#include "window/MainWindow.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -41,9 +41,9 @@ struct DragAnswer
 };
 
 // A whole drag over the list and a drop on it.
-DragAnswer dragAndDrop(Form1& form, const QMimeData* data)
+DragAnswer dragAndDrop(MainWindow& form, const QMimeData* data)
 {
-    QWidget* viewport = form.ListView1->viewport();
+    QWidget* viewport = form.listView->viewport();
     const QPoint at(20, 20);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     enter.ignore();
@@ -68,7 +68,7 @@ QStringList under(const Tree& tree, const QStringList& relatives)
 TEST(DropOntoList, DataWithoutLocalFilesIsRefusedAndAddsNothing)
 {
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     form.show();
     form.fileList().append("kept");
 
@@ -91,9 +91,9 @@ TEST(DropOntoList, DataWithoutLocalFilesIsRefusedAndAddsNothing)
         EXPECT_FALSE(answer.enterAccepted);
         EXPECT_FALSE(answer.moveAccepted);
         EXPECT_FALSE(answer.dropAccepted);
-        EXPECT_FALSE(ListView1_OLEDragOver(data));
+        EXPECT_FALSE(onListDragOver(data));
     }
-    EXPECT_FALSE(ListView1_OLEDragOver(nullptr));
+    EXPECT_FALSE(onListDragOver(nullptr));
     EXPECT_EQ(form.fileList().texts(), QStringList({"kept"}));
 }
 
@@ -106,7 +106,7 @@ TEST(DropOntoList, DroppedFilesAreAppendedExactlyAsDroppedInTheirOrder)
     tree.file(".hidden.txt");
     makeFifo(tree.at("fifo"));
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     form.fileList().append(tree.at("c.txt"));
     form.fileList().select(1);
     // Any type, "~" and hidden ones too, a path already listed, a path that names nothing (any more).
@@ -132,7 +132,7 @@ TEST(DropOntoList, ADroppedFolderAddsItsFilesThenThoseOfItsSubFoldersThroughTheF
     makeLink(QStringLiteral("."), tree.at("dir/sub/self"));
     makeLink(QStringLiteral(".."), tree.at("dir/sub/up"));
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     const auto data = filesData({tree.at("dir")});
     EXPECT_TRUE(dragAndDrop(form, data.get()).dropAccepted);
     EXPECT_EQ(form.fileList().texts(),
@@ -150,7 +150,7 @@ TEST(DropOntoList, SeveralFoldersAndFilesKeepTheDropOrder)
     tree.file("loose.txt");
     tree.file("also-loose.txt");
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
 
     auto data = filesData({tree.at("second"), tree.at("first")});
     dragAndDrop(form, data.get());
@@ -168,7 +168,7 @@ TEST(DropOntoList, ALocalhostFileUrlIsALocalFile)
     Tree tree;
     tree.file("a.txt");
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     auto data = std::make_unique<QMimeData>();
     data->setUrls({QUrl(QStringLiteral("file://localhost") + tree.at("a.txt"))});
     EXPECT_TRUE(dragAndDrop(form, data.get()).dropAccepted);
@@ -181,7 +181,7 @@ TEST(DropOntoList, AFolderDroppedWithATrailingSeparatorOrTheSameFolderTwiceGives
     tree.file("dir/a.txt");
     tree.file("dir/in/b.txt");
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     auto data = std::make_unique<QMimeData>();
     data->setUrls({QUrl::fromLocalFile(tree.at("dir") + u'/'), QUrl::fromLocalFile(tree.at("dir"))});
     dragAndDrop(form, data.get());
@@ -199,7 +199,7 @@ TEST(DropOntoList, AFolderThatFailsPartWayIsPassedOverAndTheRestOfTheDropStillAd
     tree.file("after.txt");
     tree.file("next/e.txt");
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     EveryYieldPoint every;
     EventRounds rounds;
     const auto data = filesData({tree.at("dir"), tree.at("after.txt"), tree.at("next")});
@@ -227,7 +227,7 @@ TEST(DropOntoList, FoldersThatCannotBeGatheredGiveNothingAndTheDropGoesOn)
     tree.file("ok/a.txt");
     makeLink(QStringLiteral("loop"), tree.at("loop"));
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     // A link to itself is no folder: it is listed as dropped, like any file.
     const auto data = filesData({tree.at("loop"), tree.at("ok")});
     dragAndDrop(form, data.get());

@@ -3,9 +3,9 @@
 
 #include "ScanFixtures.h"
 
-#include "folderscan/BrowseForFolder.h"
-#include "platform/QtDialogs.h"
+#include "platform/Dialogs.h"
 #include "support/ScriptedDialogs.h"
+#include "window/QtDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -58,29 +58,29 @@ TEST(FolderDialog, OpensAtTheStartFolderShowingFoldersOnlyAndGivesItBackWithoutT
         checked = true;
         static_cast<QDialog*>(dialog)->accept(); // OK at once
     });
-    EXPECT_EQ(BrowseForFolder(o.dialogs, "Please select folder:", tree.at("Texts")), tree.at("Texts"));
+    EXPECT_EQ(o.dialogs.browseForFolder("Please select folder:", tree.at("Texts")), tree.at("Texts"));
     EXPECT_TRUE(checked);
 
     whenOpen<QFileDialog>([&](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
-    EXPECT_EQ(BrowseForFolder(o.dialogs, "Please select folder:", tree.at("Texts") + u'/'), tree.at("Texts"));
+    EXPECT_EQ(o.dialogs.browseForFolder("Please select folder:", tree.at("Texts") + u'/'), tree.at("Texts"));
 }
 
 TEST(FolderDialog, CancelAndCloseGiveTheEmptyTextAndTheRootKeepsItsSeparator)
 {
     Owned o;
     whenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    EXPECT_EQ(BrowseForFolder(o.dialogs, "Please select folder:", "/tmp"), QString());
+    EXPECT_EQ(o.dialogs.browseForFolder("Please select folder:", "/tmp"), QString());
     whenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->close(); });
-    EXPECT_EQ(BrowseForFolder(o.dialogs, "Please select folder:", "/tmp"), QString());
+    EXPECT_EQ(o.dialogs.browseForFolder("Please select folder:", "/tmp"), QString());
     whenOpen<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
-    EXPECT_EQ(BrowseForFolder(o.dialogs, "Please select folder:", "/"), "/");
+    EXPECT_EQ(o.dialogs.browseForFolder("Please select folder:", "/"), "/");
 }
 
 TEST(FolderDialog, ThePassedTitleAndStartFolderReachTheDialog)
 {
     test::ScriptedDialogs scripted;
     scripted.queueFolder("/chosen");
-    EXPECT_EQ(BrowseForFolder(scripted, "Title", "/start"), "/chosen");
+    EXPECT_EQ(scripted.browseForFolder("Title", "/start"), "/chosen");
     ASSERT_EQ(scripted.shown().size(), 1);
     EXPECT_EQ(scripted.shown()[0].text, "Title");
     EXPECT_EQ(scripted.shown()[0].proposed, "/start");

@@ -3,11 +3,11 @@
 
 #include "ScanFixtures.h"
 
-#include "app/Form1.h"
-#include "app/Locations.h"
-#include "filelist/FileList.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
 #include "folderscan/AddFolder.h"
 #include "support/TestWindow.h"
+#include "window/MainWindow.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -37,11 +37,11 @@ QStringList filesUnder(const Tree& tree, const QStringList& relatives)
     return paths;
 }
 
-void addAll(TestWindow& w, Form1& form, const QString& answer, const QString& folder)
+void addAll(TestWindow& w, MainWindow& form, const QString& answer, const QString& folder)
 {
     w.dialogs.queueInput(answer);
     w.dialogs.queueFolder(folder);
-    QTest::mouseClick(form.PushButton4, Qt::LeftButton);
+    QTest::mouseClick(form.addAllButton, Qt::LeftButton);
 }
 
 class AsUser : public ::testing::Test
@@ -87,7 +87,7 @@ TEST_F(AsUser, AChosenFolderThatDeniesListingLeavesTheListEmptyAndAddsNothing)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     addAll(w, form, "txt", tree.at("closed"));
     EXPECT_EQ(form.fileList().count(), 0);
     EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
@@ -108,7 +108,7 @@ TEST_F(AsUser, FilesOfReadableFoldersAreAddedAndThoseBehindDeniedOnesAreNot)
     setMode(tree.at("open/deeper-denied"), 0);
 
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     addAll(w, form, "txt", tree.root());
     EXPECT_EQ(form.fileList().texts(),
               filesUnder(tree, {"top.txt", "unreadable-file.txt", "open/in-open.txt"}));
@@ -128,7 +128,7 @@ TEST_F(AsUser, FilesOfAFolderThatCanBeListedButNotSearchedAreNotAdded)
     setMode(tree.at("read-only"), 0444);
 
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     addAll(w, form, "*", tree.root());
     EXPECT_EQ(form.fileList().texts(), filesUnder(tree, {"top.txt"}));
     EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
@@ -145,7 +145,7 @@ TEST_F(AsUser, RefusedSettingsWritesAreReportedAndTheScanStillRuns)
     Tree tree;
     tree.file("a.txt");
     TestWindow w;
-    Form1& form = w.load();
+    MainWindow& form = w.load();
     w.settings.write("Extension", "md");
     const QString config = QFileInfo(w.settingsFile()).absolutePath();
     setMode(w.settingsFile(), 0444);

@@ -3,7 +3,7 @@
 
 #include "ScanFixtures.h"
 
-#include "app/Locations.h"
+#include "commands/Locations.h"
 #include "folderscan/AddFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/NameOrder.h"

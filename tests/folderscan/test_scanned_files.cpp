@@ -3,7 +3,7 @@
 
 #include "ScanFixtures.h"
 
-#include "filelist/FileList.h"
+#include "commands/FileList.h"
 #include "folderscan/AddFolder.h"
 #include "platform/DosAttributes.h"
 #include "platform/Failure.h"

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     }
     quorvane::SettingsStore store(QString::fromLocal8Bit(argv[1]));
     const QString stored = store.read(QStringLiteral("Snapshot"), QString());
-    const QByteArray plain = quorvane::Unscramble(quorvane::snapshotBytes(stored), quorvane::kSampleKey);
+    const QByteArray plain = quorvane::unscramble(quorvane::snapshotBytes(stored), quorvane::kSampleKey);
     for (const QByteArray& path : plain.split('|'))
         if (!path.isEmpty())
             std::printf("%s\n", path.constData());

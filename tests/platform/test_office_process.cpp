@@ -199,6 +199,13 @@ TEST(RunningOffices, KeepsTheUsersOfficesOnTheSameProfile)
     process("111", office, {}, QList<QByteArray>{home});
     ASSERT_EQ(::chown(QFile::encodeName(proc.filePath("111")).constData(), ::getuid() + 1, ::getgid()), 0)
         << "another user's process";
+    // An office that has ended but is not yet reaped: its environment reads empty, and it runs no more.
+    process("112", office, {}, QList<QByteArray>{});
+    {
+        QFile stat(proc.filePath(QStringLiteral("112/stat")));
+        ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
+        stat.write("112 (soffice.bin) Z 1 112 112 0 -1 4227084 0 0 0 0 0 0 0 0 20 0 1 0\n");
+    }
     process("200", "oosplash", {}, QList<QByteArray>{home});
     process("201", "soffice.bin.x", {}, QList<QByteArray>{home});
     process("self", office, {}, QList<QByteArray>{home});

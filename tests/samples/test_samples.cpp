@@ -1,11 +1,11 @@
-#include "app/AppTitle.h"
-#include "app/Form1.h"
-#include "app/Locations.h"
-#include "filelist/FileList.h"
+#include "commands/AppTitle.h"
+#include "commands/FileList.h"
+#include "commands/Locations.h"
 #include "folderscan/AddFolder.h"
 #include "platform/SettingsStore.h"
 #include "samples/Samples.h"
 #include "support/TestWindow.h"
+#include "window/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +39,7 @@ QString stored(TestWindow& t)
 
 QString plainList(TestWindow& t)
 {
-    return QString::fromUtf8(Unscramble(snapshotBytes(stored(t)), kSampleKey));
+    return QString::fromUtf8(unscramble(snapshotBytes(stored(t)), kSampleKey));
 }
 
 // Sample files beside a program folder; returns their full paths in the given order.
@@ -51,9 +51,9 @@ QStringList makeSamples(const QString& programFolder, const QStringList& names)
     return paths;
 }
 
-void clickLoad(Form1& form)
+void clickLoad(MainWindow& form)
 {
-    QTest::mouseClick(form.PushButton11, Qt::LeftButton);
+    QTest::mouseClick(form.loadSamplesButton, Qt::LeftButton);
 }
 
 // No error report; the question was asked once, as it should be; and the sample folder was opened
@@ -84,17 +84,17 @@ QByteArray ascending(qsizetype length)
 }
 } // namespace
 
-TEST(Scramble, RoundTripsEveryByteAtEveryKeyPositionAndNeverMakesZero)
+TEST(scramble, RoundTripsEveryByteAtEveryKeyPositionAndNeverMakesZero)
 {
-    EXPECT_EQ(Scramble(QByteArray(), kSampleKey), QByteArray());
-    EXPECT_EQ(Unscramble(QByteArray(), kSampleKey), QByteArray());
+    EXPECT_EQ(scramble(QByteArray(), kSampleKey), QByteArray());
+    EXPECT_EQ(unscramble(QByteArray(), kSampleKey), QByteArray());
 
     // 255 and the key's 8 have no common factor: every byte value meets every key character.
     const QByteArray plain = ascending(255 * 8);
-    const QByteArray scrambled = Scramble(plain, kSampleKey);
+    const QByteArray scrambled = scramble(plain, kSampleKey);
     ASSERT_EQ(scrambled.size(), plain.size());
     EXPECT_FALSE(scrambled.contains('\0'));
-    EXPECT_EQ(Unscramble(scrambled, kSampleKey), plain);
+    EXPECT_EQ(unscramble(scrambled, kSampleKey), plain);
     for (qsizetype i = 0; i < plain.size(); ++i) {
         const int c = static_cast<unsigned char>(plain[i]);
         const int k = static_cast<unsigned char>(kSampleKey[i % 8]);
@@ -103,19 +103,19 @@ TEST(Scramble, RoundTripsEveryByteAtEveryKeyPositionAndNeverMakesZero)
 
     // A byte 0 is shifted like any other and comes back as 255.
     const QByteArray zeros(16, '\0');
-    const QByteArray shifted = Scramble(zeros, kSampleKey);
+    const QByteArray shifted = scramble(zeros, kSampleKey);
     EXPECT_FALSE(shifted.contains('\0'));
-    EXPECT_EQ(Unscramble(shifted, kSampleKey), QByteArray(16, char(255)));
+    EXPECT_EQ(unscramble(shifted, kSampleKey), QByteArray(16, char(255)));
 
     // Far beyond 32,767 bytes.
     const QByteArray large = ascending(300001);
-    EXPECT_EQ(Unscramble(Scramble(large, kSampleKey), kSampleKey), large);
+    EXPECT_EQ(unscramble(scramble(large, kSampleKey), kSampleKey), large);
 }
 
-TEST(Scramble, KeyCyclesEveryEightCharacters)
+TEST(scramble, KeyCyclesEveryEightCharacters)
 {
     const QByteArray text(24, 'A');
-    const QByteArray scrambled = Scramble(text, kSampleKey);
+    const QByteArray scrambled = scramble(text, kSampleKey);
     // Characters 1, 9 and 17 use the key's first character "v"; 2, 10 and 18 its second, "e".
     for (int i : {0, 8, 16})
         EXPECT_EQ(static_cast<unsigned char>(scrambled[i]), 'A' + 'v') << i;
@@ -123,35 +123,35 @@ TEST(Scramble, KeyCyclesEveryEightCharacters)
         EXPECT_EQ(static_cast<unsigned char>(scrambled[i]), 'A' + 'e') << i;
     EXPECT_EQ(scrambled.mid(0, 8), scrambled.mid(8, 8));
     EXPECT_EQ(scrambled.mid(8, 8), scrambled.mid(16, 8));
-    EXPECT_EQ(Scramble(QByteArrayLiteral("AAAAAAAA"), kSampleKey),
+    EXPECT_EQ(scramble(QByteArrayLiteral("AAAAAAAA"), kSampleKey),
               QByteArrayLiteral("\xb7\xa6\xad\xad\xb6\xae\xaa\xb9"));
 }
 
-TEST(Scramble, LetsPendingEventsRunWhileItWorks)
+TEST(scramble, LetsPendingEventsRunWhileItWorks)
 {
     for (qsizetype length : {qsizetype(1), qsizetype(100000)}) {
         int ran = 0;
         QObject receiver;
         QMetaObject::invokeMethod(
             &receiver, [&] { ++ran; }, Qt::QueuedConnection);
-        const QByteArray scrambled = Scramble(ascending(length), kSampleKey);
+        const QByteArray scrambled = scramble(ascending(length), kSampleKey);
         EXPECT_EQ(ran, 1) << length;
         QMetaObject::invokeMethod(
             &receiver, [&] { ++ran; }, Qt::QueuedConnection);
-        Unscramble(scrambled, kSampleKey);
+        unscramble(scrambled, kSampleKey);
         EXPECT_EQ(ran, 2) << length;
     }
 }
 
-TEST(RecordSamples, StoresTheScrambledBarSeparatedPathsInTheFoldersOrder)
+TEST(recordSamples, StoresTheScrambledBarSeparatedPathsInTheFoldersOrder)
 {
     TestWindow t;
     const QString p = t.programFolder();
     makeSamples(p, {"b.txt", "a.txt"});
-    RecordSamples(t.settings, p);
+    recordSamples(t.settings, p);
     const QByteArray plain = (p + "/Samples/a.txt|" + p + "/Samples/b.txt").toUtf8();
     const QString value = stored(t);
-    EXPECT_EQ(value, snapshotText(Scramble(plain, kSampleKey)));
+    EXPECT_EQ(value, snapshotText(scramble(plain, kSampleKey)));
     EXPECT_EQ(value.size(), plain.size());
     for (QChar c : value)
         ASSERT_TRUE(c.unicode() >= 1 && c.unicode() <= 255);
@@ -160,35 +160,35 @@ TEST(RecordSamples, StoresTheScrambledBarSeparatedPathsInTheFoldersOrder)
     // No sample files (empty folder, or none at all) is the empty text.
     TestWindow empty;
     QDir().mkpath(empty.programFolder() + QStringLiteral("/Samples"));
-    RecordSamples(empty.settings, empty.programFolder());
+    recordSamples(empty.settings, empty.programFolder());
     EXPECT_EQ(stored(empty), QString());
     TestWindow none;
-    RecordSamples(none.settings, none.programFolder());
+    recordSamples(none.settings, none.programFolder());
     EXPECT_EQ(stored(none), QString());
 }
 
-TEST(RecordSamples, PathsWithABarAreLeftOutAndTheOthersKeptWhole)
+TEST(recordSamples, PathsWithABarAreLeftOutAndTheOthersKeptWhole)
 {
     TestWindow t;
     const QString p = t.programFolder();
     makeSamples(p, {"a|b.txt", "c.txt", "|", "d.txt", "e|.txt"});
-    RecordSamples(t.settings, p);
+    recordSamples(t.settings, p);
     EXPECT_EQ(plainList(t), p + "/Samples/c.txt|" + p + "/Samples/d.txt");
 
-    Form1& form = t.load();
-    RecordSamples(t.settings, p);
+    MainWindow& form = t.load();
+    recordSamples(t.settings, p);
     clickLoad(form);
     EXPECT_EQ(form.fileList().texts(), QStringList({p + "/Samples/c.txt", p + "/Samples/d.txt"}));
     expectOnlyTheQuestion(t.dialogs);
 }
 
-TEST(LoadSamples, TheBundledSamplesLoadInTheFoldersOrderAndYesOpensTheirFolder)
+TEST(loadSamples, TheBundledSamplesLoadInTheFoldersOrderAndYesOpensTheirFolder)
 {
     TestWindow t;
     t.installProgramFile(QStringLiteral("Samples"));
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
-    RecordSamples(t.settings, t.programFolder());
+    recordSamples(t.settings, t.programFolder());
     t.dialogs.queueAnswer(Dialogs::Answer::Yes);
     clickLoad(form);
     QStringList expected;
@@ -207,7 +207,7 @@ TEST(LoadSamples, TheBundledSamplesLoadInTheFoldersOrderAndYesOpensTheirFolder)
     expectOnlyTheQuestion(t.dialogs);
 }
 
-TEST(LoadSamples, RecordThenLoad)
+TEST(loadSamples, RecordThenLoad)
 {
     enum class Change { None, DeleteOne, AllListed, SettingAbsent, ProgramMoved, ProgramMovedOneLeft };
     const struct
@@ -225,7 +225,7 @@ TEST(LoadSamples, RecordThenLoad)
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         form.show();
         // The names hold letters beyond any single-byte code page: they survive recording.
         const QString oldFolder = t.scratch() + QStringLiteral("/old program");
@@ -233,8 +233,8 @@ TEST(LoadSamples, RecordThenLoad)
         const QString recordedFrom = moved ? oldFolder : t.programFolder();
         // In the order the folder lists them (by upper-cased name).
         const QStringList samples = makeSamples(recordedFrom, {"a.txt", "Grüße.txt", "z.md", "名前 😀.txt"});
-        RecordSamples(t.settings, recordedFrom);
-        AddPathToList(form.fileList(), QStringLiteral("/listed/first.txt"));
+        recordSamples(t.settings, recordedFrom);
+        form.fileList().append(QStringLiteral("/listed/first.txt"));
 
         QStringList expected = {QStringLiteral("/listed/first.txt")};
         switch (row.change) {
@@ -270,26 +270,26 @@ TEST(LoadSamples, RecordThenLoad)
     }
 }
 
-TEST(LoadSamples, ALargeSampleFolderIsRecordedAndLoadedWhole)
+TEST(loadSamples, ALargeSampleFolderIsRecordedAndLoadedWhole)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     QStringList names;
     for (int i = 0; i < 450; ++i)
         names << QStringLiteral("sample text number %1 with a long descriptive name.txt")
                      .arg(i, 5, 10, QLatin1Char('0'));
     const QStringList samples = makeSamples(t.programFolder(), names);
-    RecordSamples(t.settings, t.programFolder());
+    recordSamples(t.settings, t.programFolder());
     EXPECT_GT(stored(t).size(), 40000); // beyond 32,767
     clickLoad(form);
     EXPECT_EQ(form.fileList().texts(), samples);
     expectOnlyTheQuestion(t.dialogs);
 }
 
-TEST(LoadSamples, ASnapshotThatIsNotAValidRecordingAddsOnlyExistingPaths)
+TEST(loadSamples, ASnapshotThatIsNotAValidRecordingAddsOnlyExistingPaths)
 {
     const auto scrambled = [](const QString& plain) {
-        return snapshotText(Scramble(plain.toUtf8(), kSampleKey));
+        return snapshotText(scramble(plain.toUtf8(), kSampleKey));
     };
     QString binary;
     quint32 state = 7;
@@ -343,7 +343,7 @@ TEST(LoadSamples, ASnapshotThatIsNotAValidRecordingAddsOnlyExistingPaths)
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         const QStringList samples = makeSamples(t.programFolder(), {"a.txt", "bü.txt"});
         t.settings.write(QStringLiteral("Snapshot"), row.value(samples[0], samples[1]));
         clickLoad(form);
@@ -357,11 +357,11 @@ TEST(LoadSamples, ASnapshotThatIsNotAValidRecordingAddsOnlyExistingPaths)
     }
 }
 
-TEST(LoadSamples, ABinarySettingsFileAddsNothingAndNeverCrashes)
+TEST(loadSamples, ABinarySettingsFileAddsNothingAndNeverCrashes)
 {
     // Bytes of every value, NULs and line ends included, written over the store by hand.
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     makeSamples(t.programFolder(), {"a.txt"});
     QByteArray junk("[Quorvane]\nSnapshot=");
     for (int i = 0; i < 4096; ++i)

@@ -49,16 +49,17 @@ void TestWindow::writeProgramFile(const QString& relativePath, const QByteArray&
     writeFile(m_programFolder + QLatin1Char('/') + relativePath, bytes);
 }
 
-Form1& TestWindow::create(WordAutomation* word)
+MainWindow& TestWindow::create(WordAutomation* word)
 {
-    m_form = std::make_unique<Form1>(AppServices{dialogs, settings, word ? word : &office, m_programFolder});
+    m_form =
+        std::make_unique<MainWindow>(AppServices{dialogs, settings, word ? word : &office, m_programFolder});
     return *m_form;
 }
 
-Form1& TestWindow::load(WordAutomation* word)
+MainWindow& TestWindow::load(WordAutomation* word)
 {
     create(word);
-    EXPECT_TRUE(m_form->Form_Load());
+    EXPECT_TRUE(m_form->startUp());
     return *m_form;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Form1.h"
 #include "platform/SettingsStore.h"
 #include "support/OfficeDouble.h"
 #include "support/ScriptedDialogs.h"
+#include "window/MainWindow.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -28,11 +28,11 @@ public:
 
     // Builds the window (not yet loaded or shown). Without an office of the test's own, the window
     // gets `office`, a double that starts and quits without a real office.
-    Form1& create(WordAutomation* word = nullptr);
+    MainWindow& create(WordAutomation* word = nullptr);
     // Builds the window and runs its start-up.
-    Form1& load(WordAutomation* word = nullptr);
+    MainWindow& load(WordAutomation* word = nullptr);
 
-    Form1& form() { return *m_form; }
+    MainWindow& form() { return *m_form; }
     ScriptedDialogs dialogs;
     SettingsStore settings;
     OfficeDouble office;
@@ -40,7 +40,7 @@ public:
 private:
     QTemporaryDir m_root;
     QString m_programFolder;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
 // "/texts/1.txt" … "/texts/<count>.txt": list items for tests that only move or remove them.

@@ -1,10 +1,10 @@
 // "Start Importing" end to end: the real window, real files, and a real headless LibreOffice on
 // private temporary profiles (never the user's). The document is read back paragraph by paragraph.
-#include "app/Form1.h"
-#include "filelist/FileList.h"
+#include "commands/FileList.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
 #include "support/TestWindow.h"
+#include "window/MainWindow.h"
 #include "wordimport/ImportRun.h"
 
 #include <QCoreApplication>
@@ -66,12 +66,12 @@ protected:
     // Runs "Start Importing" on the window's list and gives the new document's paragraphs.
     QStringList import(const QStringList& paths)
     {
-        Form1& form = loaded();
+        MainWindow& form = loaded();
         for (const QString& path : paths)
-            AddPathToList(form.fileList(), path);
+            form.fileList().append(path);
         const int before = office->retainedInstanceCount();
         t.dialogs.queueAnswer(Dialogs::Answer::Yes); // an office is running after the first import
-        form.PushButton2_Click();
+        form.startImport();
         EXPECT_EQ(office->retainedInstanceCount(), before + 1);
         if (office->retainedInstanceCount() != before + 1)
             return {};
@@ -80,11 +80,11 @@ protected:
         return document->paragraphs();
     }
 
-    Form1& loaded()
+    MainWindow& loaded()
     {
         if (!form) {
             form = &t.create(office);
-            form->Form_Load();
+            form->startUp();
             t.dialogs.clear();
         }
         return *form;
@@ -101,7 +101,7 @@ protected:
 
     static UnoWordAutomation* office;
     TestWindow t;
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     std::unique_ptr<UnoWriterApplication> document;
 };
 
@@ -116,8 +116,8 @@ TEST_F(ImportOffice, ThreeFilesArriveInListOrderEachFollowedByOneParagraphMark)
     EXPECT_EQ(paragraphs, QStringList({"gamma", "alpha", "beta", ""}));
     EXPECT_EQ(messageTexts(), QStringList({"Done."}));
     EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
-    EXPECT_EQ(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
-    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    EXPECT_EQ(form->progressBar->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(form->progressBar->value(), 0);
     EXPECT_EQ(form->pointer().value(), 0);
     EXPECT_FALSE(form->importRun().importing());
 }
@@ -191,10 +191,10 @@ TEST_F(ImportOffice, AddAllWithStarOnAProjectFolderTypesOnlyTheTextAndNamesWhatW
                                             QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
     test::writeFile(project + QStringLiteral("/README"), "Read me first.\n");
     test::writeFile(project + QStringLiteral("/src/main.c"), "int main(void) { return 0; }\n");
-    Form1& form = loaded();
+    MainWindow& form = loaded();
     t.dialogs.queueInput(QStringLiteral("*"));
     t.dialogs.queueFolder(project);
-    form.PushButton4_Click();
+    form.addAllInFolder();
     ASSERT_EQ(form.fileList().count(), 4);
     t.dialogs.clear();
 
@@ -217,7 +217,7 @@ TEST_F(ImportOffice, LargeFileKeepsTheWindowAnsweringAndTheBarMoving)
         QByteArray("A line of text to type, one of many in a large file. ").repeated(40) + '\n';
     const QByteArray text = line.repeated(4 * 1024 * 1024 / line.size());
     const QString big = file("big.txt", text);
-    Form1& form = loaded();
+    MainWindow& form = loaded();
     form.show();
     const QString extra = file("extra.txt", "extra");
 
@@ -225,7 +225,7 @@ TEST_F(ImportOffice, LargeFileKeepsTheWindowAnsweringAndTheBarMoving)
     QElapsedTimer sincePosted;
     qint64 answeredAfter = -1;
     bool answeredDuringRun = false;
-    QObject::connect(form.PushButton1, &QPushButton::clicked, [&] {
+    QObject::connect(form.addFilesButton, &QPushButton::clicked, [&] {
         answeredAfter = sincePosted.elapsed();
         answeredDuringRun = form.importRun().importing();
     });
@@ -236,12 +236,12 @@ TEST_F(ImportOffice, LargeFileKeepsTheWindowAnsweringAndTheBarMoving)
         if (values.size() == 3) {
             // "Add Text File(s)" is clicked as a user would: the click waits in the window's queue.
             t.dialogs.queueFiles({extra});
-            const QPointF centre = QRectF(form.PushButton1->rect()).center();
-            const QPointF global = form.PushButton1->mapToGlobal(centre);
-            QCoreApplication::postEvent(form.PushButton1,
+            const QPointF centre = QRectF(form.addFilesButton->rect()).center();
+            const QPointF global = form.addFilesButton->mapToGlobal(centre);
+            QCoreApplication::postEvent(form.addFilesButton,
                                         new QMouseEvent(QEvent::MouseButtonPress, centre, global,
                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(form.PushButton1,
+            QCoreApplication::postEvent(form.addFilesButton,
                                         new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
             sincePosted.start();

@@ -1,12 +1,12 @@
 // The import run's control flow against an office double: the cases a real office cannot be made to
 // produce on demand (it cannot be created, it dies half-way, another office runs and the user
 // declines). The real office's document is checked in test_import_office.cpp.
-#include "app/Form1.h"
-#include "app/PointerState.h"
-#include "filelist/FileList.h"
+#include "commands/FileList.h"
+#include "commands/PointerState.h"
 #include "folderscan/ScanFixtures.h"
 #include "platform/LogFile.h"
 #include "support/TestWindow.h"
+#include "window/MainWindow.h"
 #include "wordimport/ImportRun.h"
 #include "wordimport/WordChecks.h"
 
@@ -29,12 +29,12 @@ QString makeFile(TestWindow& t, const QString& name, const QByteArray& bytes)
     return test::writeFile(t.scratch() + QLatin1Char('/') + name, bytes);
 }
 
-void expectIdle(Form1& form)
+void expectIdle(MainWindow& form)
 {
     EXPECT_FALSE(form.importRun().importing());
     EXPECT_EQ(form.pointer().value(), PointerState::Default);
-    EXPECT_EQ(form.ProgressBar1->value(), 0);
-    EXPECT_EQ(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(form.progressBar->value(), 0);
+    EXPECT_EQ(form.progressBar->text(), QStringLiteral("Progress Bar"));
 }
 
 QStringList messageTexts(const test::ScriptedDialogs& dialogs)
@@ -49,24 +49,24 @@ QStringList messageTexts(const test::ScriptedDialogs& dialogs)
 TEST(ImportRunWithOfficeDouble, EmptyListSaysNoFilesAddedAndStartsNoOffice)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     t.dialogs.clear();
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
     EXPECT_EQ(messageTexts(t.dialogs), QStringList({"No files added."}));
     EXPECT_EQ(t.office.log.instancesCreated, 0);
     expectIdle(form);
     // A new run can start afterwards.
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
     EXPECT_EQ(messageTexts(t.dialogs).size(), 2);
 }
 
 TEST(ImportRunWithOfficeDouble, ThreeFilesAreTypedInOrderWithProgressThenDone)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     t.dialogs.clear();
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
-        AddPathToList(form.fileList(), makeFile(t, QString::fromUtf8(name), QByteArray("text of ") + name));
+        form.fileList().append(makeFile(t, QString::fromUtf8(name), QByteArray("text of ") + name));
 
     // The bar at the moment each file's name appears, and its highest value.
     QList<double> values;
@@ -80,7 +80,7 @@ TEST(ImportRunWithOfficeDouble, ThreeFilesAreTypedInOrderWithProgressThenDone)
             values << form.progress().value();
         }
     });
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
 
     EXPECT_EQ(t.office.log.typed, QStringLiteral("text of a.txt\rtext of b.txt\rtext of c.txt\r"));
     EXPECT_EQ(texts, QStringList({"Processing: a.txt", "Processing: b.txt", "Processing: c.txt"}));
@@ -99,12 +99,12 @@ TEST(ImportRunWithOfficeDouble, ThreeFilesAreTypedInOrderWithProgressThenDone)
 TEST(ImportRunWithOfficeDouble, OfficeThatCannotBeCreatedIsReportedOnceAndTheRunEndsWithoutDone)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     t.dialogs.clear();
     t.office.createFails = true;
     for (int i = 0; i < 3; ++i)
-        AddPathToList(form.fileList(), makeFile(t, QStringLiteral("%1.txt").arg(i), QByteArray(70000, 'x')));
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+        form.fileList().append(makeFile(t, QStringLiteral("%1.txt").arg(i), QByteArray(70000, 'x')));
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
     const auto reports = t.dialogs.errorReports();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(test::parseReport(reports[0].text).step, 112);
@@ -120,12 +120,12 @@ TEST(ImportRunWithOfficeDouble, OfficeThatCannotBeCreatedIsReportedOnceAndTheRun
 TEST(ImportRunWithOfficeDouble, OfficeDyingAfterTheSecondFileIsReportedOnceInPlainWordsAndWhatWasTypedStays)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     t.dialogs.clear();
     t.office.dieAfterTypeCalls = 4; // a.txt, its mark, b.txt, its mark
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
-        AddPathToList(form.fileList(), makeFile(t, QString::fromUtf8(name), name));
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+        form.fileList().append(makeFile(t, QString::fromUtf8(name), name));
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
     const auto reports = t.dialogs.errorReports();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(test::parseReport(reports[0].text).step, 134);
@@ -145,12 +145,12 @@ TEST(ImportRunWithOfficeDouble, OfficeDyingAfterTheSecondFileIsReportedOnceInPla
 TEST(ImportRunWithOfficeDouble, RunningOfficeAsksAndNoLeavesEverythingAsItWas)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     t.dialogs.clear();
     t.office.runningName = kOfficeProcessName;
-    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("a.txt"), "a"));
+    form.fileList().append(makeFile(t, QStringLiteral("a.txt"), "a"));
     t.dialogs.queueAnswer(Dialogs::Answer::No);
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
     ASSERT_EQ(t.dialogs.messages().size(), 1);
     const auto question = t.dialogs.messages().first();
     EXPECT_EQ(question.buttons, Dialogs::Buttons::YesNo);
@@ -166,37 +166,37 @@ TEST(ImportRunWithOfficeDouble, RunningOfficeAsksAndNoLeavesEverythingAsItWas)
 
     // Yes goes on with a new instance of its own.
     t.dialogs.queueAnswer(Dialogs::Answer::Yes);
-    QTest::mouseClick(form.PushButton2, Qt::LeftButton);
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
     EXPECT_EQ(t.office.log.instancesCreated, 1);
     EXPECT_EQ(t.office.log.typed, QStringLiteral("a\r"));
     // Another process name is not an office.
     t.office.runningName = QStringLiteral("soffice");
-    EXPECT_FALSE(IsWordRunning(t.office));
+    EXPECT_FALSE(isOfficeRunning(t.office));
 }
 
 TEST(ImportRunWithOfficeDouble, SecondClickDuringARunDoesNothingAndClosingTheWindowAbandonsTheDocument)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     t.dialogs.clear();
     for (const char* name : {"a.txt", "b.txt"})
-        AddPathToList(form.fileList(), makeFile(t, QString::fromUtf8(name), name));
-    QSignalSpy ending(&form, &Form1::programEnding);
+        form.fileList().append(makeFile(t, QString::fromUtf8(name), name));
+    QSignalSpy ending(&form, &MainWindow::programEnding);
     int clicksDuringRun = 0;
     QObject::connect(&form.progress(), &ProgressState::changed, [&] {
         if (form.progress().text() == QLatin1String("Processing: a.txt") && clicksDuringRun == 0) {
             ++clicksDuringRun;
-            form.PushButton2_Click(); // refused: a run is under way
+            form.startImport(); // refused: a run is under way
             EXPECT_EQ(t.office.log.instancesCreated, 1);
             // Removing commands do nothing while the hourglass shows.
-            form.PushButton10_Click();
+            form.clearList();
             EXPECT_EQ(form.fileList().count(), 2);
         }
         if (form.progress().text() == QLatin1String("Processing: b.txt"))
             form.close();
     });
-    form.PushButton2_Click();
+    form.startImport();
     EXPECT_EQ(ending.count(), 1);
     EXPECT_TRUE(t.office.log.abandoned);
     EXPECT_EQ(t.office.log.typed, QStringLiteral("a.txt\r")); // nothing more after the window closed
@@ -206,18 +206,18 @@ TEST(ImportRunWithOfficeDouble, SecondClickDuringARunDoesNothingAndClosingTheWin
 TEST(ImportRunWithOfficeDouble, ItemsAddedDuringTheRunAreNotImportedButLowerThePercentage)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     t.dialogs.clear();
-    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("a.txt"), "a"));
-    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("b.txt"), "b"));
+    form.fileList().append(makeFile(t, QStringLiteral("a.txt"), "a"));
+    form.fileList().append(makeFile(t, QStringLiteral("b.txt"), "b"));
     double lastValue = -1;
     QObject::connect(&form.progress(), &ProgressState::changed, [&] {
         if (form.progress().text() == QLatin1String("Processing: a.txt") && form.fileList().count() == 2)
-            AddPathToList(form.fileList(), makeFile(t, QStringLiteral("late.txt"), "late"));
+            form.fileList().append(makeFile(t, QStringLiteral("late.txt"), "late"));
         if (form.progress().text() == QLatin1String("Processing: b.txt") && lastValue < 0)
             lastValue = form.progress().value();
     });
-    form.PushButton2_Click();
+    form.startImport();
     EXPECT_EQ(t.office.log.typed, QStringLiteral("a\rb\r"));
     EXPECT_NEAR(lastValue, 100.0 / 3, 1e-9); // one file of three done
 }
@@ -225,13 +225,13 @@ TEST(ImportRunWithOfficeDouble, ItemsAddedDuringTheRunAreNotImportedButLowerTheP
 TEST(ImportRunWithOfficeDouble, MissingFileIsReportedOnceByTheReaderAndTypesNothing)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     t.dialogs.clear();
     const QString gone = t.scratch() + QStringLiteral("/gone.txt");
-    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("a.txt"), "a"));
-    AddPathToList(form.fileList(), gone);
-    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("c.txt"), "c"));
-    form.PushButton2_Click();
+    form.fileList().append(makeFile(t, QStringLiteral("a.txt"), "a"));
+    form.fileList().append(gone);
+    form.fileList().append(makeFile(t, QStringLiteral("c.txt"), "c"));
+    form.startImport();
     EXPECT_EQ(t.office.log.typed, QStringLiteral("a\rc\r"));
     const auto reports = t.dialogs.errorReports();
     ASSERT_EQ(reports.size(), 1);
@@ -257,16 +257,16 @@ TEST(ImportRunWithOfficeDouble, FilesThatAreNotTextAreLeftOutWithOneMessageForAl
     for (const Case& c : {Case{"one", 1}, Case{"three", 3}, Case{"more than are named", 25}}) {
         SCOPED_TRACE(c.name);
         TestWindow t;
-        Form1& form = t.load();
+        MainWindow& form = t.load();
         t.dialogs.clear();
         QStringList leftOut;
-        AddPathToList(form.fileList(), makeFile(t, QStringLiteral("first.txt"), "first"));
+        form.fileList().append(makeFile(t, QStringLiteral("first.txt"), "first"));
         for (int i = 0; i < c.binaries; ++i) {
             leftOut << makeFile(t, QStringLiteral("program%1.txt").arg(i, 2, 10, QChar(u'0')), binary);
-            AddPathToList(form.fileList(), leftOut.last());
+            form.fileList().append(leftOut.last());
         }
-        AddPathToList(form.fileList(), makeFile(t, QStringLiteral("last.txt"), "last"));
-        form.PushButton2_Click();
+        form.fileList().append(makeFile(t, QStringLiteral("last.txt"), "last"));
+        form.startImport();
 
         EXPECT_EQ(t.office.log.typed, QStringLiteral("first\rlast\r"));
         EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
@@ -309,13 +309,13 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileOneFileIsTypedAndTheBarMovesWi
 {
     const quorvane::testing::EveryYieldPoint everyChunk;
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     t.dialogs.clear();
     const QByteArray line("forty characters of text in each line.\n");
     const QString big = makeFile(t, QStringLiteral("big.txt"), line.repeated(65536 * 10 / line.size()));
-    AddPathToList(form.fileList(), big);
-    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("after.txt"), "after"));
+    form.fileList().append(big);
+    form.fileList().append(makeFile(t, QStringLiteral("after.txt"), "after"));
 
     const auto postClick = [](QWidget* button) {
         const QPointF centre = QRectF(button->rect()).center();
@@ -328,22 +328,22 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileOneFileIsTypedAndTheBarMovesWi
     };
     QList<double> values;
     int typeCallsAtClose = -1;
-    QSignalSpy ending(&form, &Form1::programEnding);
-    QObject::connect(&form, &Form1::programEnding, [&] { typeCallsAtClose = t.office.log.typeCalls; });
+    QSignalSpy ending(&form, &MainWindow::programEnding);
+    QObject::connect(&form, &MainWindow::programEnding, [&] { typeCallsAtClose = t.office.log.typeCalls; });
     QObject::connect(&form.progress(), &ProgressState::changed, [&] {
         if (form.progress().text() != QLatin1String("Processing: big.txt"))
             return;
         values << form.progress().value(); // once as the name appears, then once a chunk
         if (values.size() == 3) {
-            postClick(form.PushButton10); // "Clear List": refused while the hourglass shows
-            postClick(form.PushButton2);  // "Start Importing": refused while a run is under way
+            postClick(form.clearListButton);   // "Clear List": refused while the hourglass shows
+            postClick(form.startImportButton); // "Start Importing": refused while a run is under way
             t.dialogs.queueFiles({makeFile(t, QStringLiteral("added.txt"), "added")});
-            postClick(form.PushButton1); // "Add Text File(s)": adds, as it always may
+            postClick(form.addFilesButton); // "Add Text File(s)": adds, as it always may
         }
         if (values.size() == 6)
             QCoreApplication::postEvent(&form, new QCloseEvent);
     });
-    form.PushButton2_Click();
+    form.startImport();
 
     EXPECT_EQ(form.fileList().count(), 3);
     EXPECT_EQ(form.fileList().text(3), t.scratch() + QStringLiteral("/added.txt"));
@@ -372,10 +372,10 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileOneFileIsTypedAndTheBarMovesWi
 TEST(ImportRunWithOfficeDouble, WindowAnswersWhileASlowOfficeStartsAndShowsTheDocument)
 {
     TestWindow t;
-    Form1& form = t.load();
+    MainWindow& form = t.load();
     form.show();
     t.dialogs.clear();
-    AddPathToList(form.fileList(), makeFile(t, QStringLiteral("a.txt"), "a"));
+    form.fileList().append(makeFile(t, QStringLiteral("a.txt"), "a"));
     t.office.takesToStart = std::chrono::milliseconds(400);
     t.office.takesToShow = std::chrono::milliseconds(400);
 
@@ -387,7 +387,7 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileASlowOfficeStartsAndShowsTheDo
         ticksWhileShowing += t.office.showing ? 1 : 0;
     });
     ticker.start(10);
-    form.PushButton2_Click();
+    form.startImport();
     EXPECT_GT(ticksWhileStarting, 0);
     EXPECT_GT(ticksWhileShowing, 0);
     EXPECT_TRUE(t.office.log.visible);
@@ -398,13 +398,13 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileASlowOfficeStartsAndShowsTheDo
     // user's once shown, and nothing is left half done.
     t.dialogs.clear();
     t.office.log = {};
-    QSignalSpy ending(&form, &Form1::programEnding);
+    QSignalSpy ending(&form, &MainWindow::programEnding);
     QObject::disconnect(&ticker, nullptr, nullptr, nullptr);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (t.office.showing && ending.isEmpty())
             form.close();
     });
-    form.PushButton2_Click();
+    form.startImport();
     EXPECT_EQ(ending.count(), 1);
     EXPECT_TRUE(t.office.log.visible);
     EXPECT_TRUE(t.dialogs.shown().isEmpty());
@@ -414,11 +414,11 @@ TEST(StartUpProbeWithOfficeDouble, NoOfficeShowsTheNumberedMessageAndTheProgramE
 {
     TestWindow t;
     t.office.probeFails = true;
-    Form1& form = t.create();
-    EXPECT_FALSE(form.Form_Load());
+    MainWindow& form = t.create();
+    EXPECT_FALSE(form.startUp());
     ASSERT_EQ(t.dialogs.shown().size(), 1);
     const auto box = t.dialogs.shown().first();
-    EXPECT_EQ(box.text, wordNotInstalledMessage());
+    EXPECT_EQ(box.text, officeNotInstalledMessage());
     EXPECT_TRUE(box.text.startsWith(
         QStringLiteral("Error 842001. A normal instance of LibreOffice Writer could not be created.\r\n\r\n"
                        "1. Please make sure LibreOffice Writer is installed on this computer (the package "
@@ -430,16 +430,16 @@ TEST(StartUpProbeWithOfficeDouble, NoOfficeShowsTheNumberedMessageAndTheProgramE
     EXPECT_FALSE(form.isVisible());
 
     TestWindow ok;
-    EXPECT_TRUE(ok.create().Form_Load());
+    EXPECT_TRUE(ok.create().startUp());
     EXPECT_EQ(ok.office.log.probesCreated, 1);
     EXPECT_EQ(ok.office.log.probesQuit, 1);
     EXPECT_TRUE(ok.dialogs.shown().isEmpty());
 }
 
-TEST(FileNameFromPath, TakesWhatFollowsTheLastSeparator)
+TEST(fileNameFromPath, TakesWhatFollowsTheLastSeparator)
 {
-    EXPECT_EQ(FileNameFromPath(QStringLiteral("/a/b.txt")), QStringLiteral("b.txt"));
-    EXPECT_EQ(FileNameFromPath(QStringLiteral("b.txt")), QStringLiteral("b.txt"));
-    EXPECT_EQ(FileNameFromPath(QStringLiteral("/a/")), QString());
-    EXPECT_EQ(FileNameFromPath(QString()), QString());
+    EXPECT_EQ(fileNameFromPath(QStringLiteral("/a/b.txt")), QStringLiteral("b.txt"));
+    EXPECT_EQ(fileNameFromPath(QStringLiteral("b.txt")), QStringLiteral("b.txt"));
+    EXPECT_EQ(fileNameFromPath(QStringLiteral("/a/")), QString());
+    EXPECT_EQ(fileNameFromPath(QString()), QString());
 }

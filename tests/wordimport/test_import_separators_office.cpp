@@ -1,12 +1,12 @@
 // "Start Importing" with the list menu's separators on and off: the real window, real files and a
 // real headless office on private temporary profiles; the document is read back with its styles.
-#include "app/Form1.h"
-#include "app/ListMenu.h"
-#include "filelist/FileList.h"
+#include "commands/FileList.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
 #include "support/TestOffice.h"
 #include "support/TestWindow.h"
+#include "window/ListMenu.h"
+#include "window/MainWindow.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -43,8 +43,8 @@ protected:
     test::StyledDocument import(bool heading, bool pageBreak, const QStringList& paths)
     {
         TestWindow t;
-        Form1& form = t.create(office);
-        form.Form_Load();
+        MainWindow& form = t.create(office);
+        form.startUp();
         ListMenu& menu = *form.ListMenu1;
         menu.showStoredSettings();
         if (menu.mnuHeadingPerFile->isChecked() != heading)
@@ -54,7 +54,7 @@ protected:
         form.fileList().appendMany(paths);
         t.dialogs.queueAnswer(Dialogs::Answer::Yes); // the office of the last import still runs
         const int before = office->retainedInstanceCount();
-        form.PushButton2_Click();
+        form.startImport();
         EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
         if (office->retainedInstanceCount() != before + 1) {
             ADD_FAILURE() << "no document was made";

@@ -20,7 +20,7 @@ QList<qsizetype> codePointSizes(const QStringList& chunks)
 }
 } // namespace
 
-TEST(ReadFileToStringFSO, ChunksHoldAtMost65536CharactersAndNeverSplitOne)
+TEST(readTextFileInChunks, ChunksHoldAtMost65536CharactersAndNeverSplitOne)
 {
     QTemporaryDir dir;
     const struct
@@ -40,7 +40,7 @@ TEST(ReadFileToStringFSO, ChunksHoldAtMost65536CharactersAndNeverSplitOne)
             bytes.append(char('a' + i % 26));
         const QString path =
             test::writeFile(dir.filePath(QStringLiteral("f%1.txt").arg(row.characters)), bytes);
-        const QStringList chunks = ReadFileToStringFSO(path, dialogs);
+        const QStringList chunks = readTextFileInChunks(path, dialogs);
         EXPECT_EQ(codePointSizes(chunks), row.chunks) << row.characters;
         EXPECT_EQ(chunks.join(QString()).toLatin1(), bytes);
         EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -51,14 +51,14 @@ TEST(ReadFileToStringFSO, ChunksHoldAtMost65536CharactersAndNeverSplitOne)
     const QByteArray face = QByteArray("\xF0\x9F\x98\x80");
     const QString path =
         test::writeFile(dir.filePath(QStringLiteral("pair.txt")), QByteArray(65535, 'x') + face + face);
-    const QStringList chunks = ReadFileToStringFSO(path, dialogs);
+    const QStringList chunks = readTextFileInChunks(path, dialogs);
     EXPECT_EQ(codePointSizes(chunks), QList<qsizetype>({65536, 1}));
     EXPECT_EQ(chunks[1], QString::fromUtf8(face));
 }
 
 // A file that cannot be read: one report, at the step that met it, naming the file and the reason;
 // nothing handed over, no report for the steps that would only fail for the same reason.
-TEST(ReadFileToStringFSO, UnreadableFileIsReportedOnceNamingItAndGivesNothing)
+TEST(readTextFileInChunks, UnreadableFileIsReportedOnceNamingItAndGivesNothing)
 {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
@@ -80,7 +80,7 @@ TEST(ReadFileToStringFSO, UnreadableFileIsReportedOnceNamingItAndGivesNothing)
         SCOPED_TRACE(c.name);
         test::ScriptedDialogs dialogs;
         ReadOutcome outcome = ReadOutcome::Read;
-        EXPECT_EQ(ReadFileToStringFSO(c.path, dialogs, &outcome), QStringList());
+        EXPECT_EQ(readTextFileInChunks(c.path, dialogs, &outcome), QStringList());
         EXPECT_EQ(outcome, ReadOutcome::Unreadable);
         ASSERT_EQ(dialogs.shown().size(), 1);
         const auto line = test::parseReport(dialogs.shown().first().text);
@@ -92,7 +92,7 @@ TEST(ReadFileToStringFSO, UnreadableFileIsReportedOnceNamingItAndGivesNothing)
 
 // What is evidently not text is left alone without a word from the reader (the import says so, once
 // for all such files); text with odd characters in it is still text.
-TEST(ReadFileToStringFSO, FileThatIsEvidentlyNotTextGivesNothingAndNoReport)
+TEST(readTextFileInChunks, FileThatIsEvidentlyNotTextGivesNothingAndNoReport)
 {
     QTemporaryDir dir;
     QByteArray program;
@@ -134,7 +134,7 @@ TEST(ReadFileToStringFSO, FileThatIsEvidentlyNotTextGivesNothingAndNoReport)
         test::ScriptedDialogs dialogs;
         const QString path = test::writeFile(dir.filePath(QString::fromUtf8(c.name)), c.bytes);
         ReadOutcome outcome = ReadOutcome::Read;
-        const QStringList chunks = ReadFileToStringFSO(path, dialogs, &outcome);
+        const QStringList chunks = readTextFileInChunks(path, dialogs, &outcome);
         EXPECT_EQ(outcome, c.text ? ReadOutcome::Read : ReadOutcome::NotText);
         EXPECT_EQ(chunks.isEmpty(), !c.text);
         EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -143,7 +143,7 @@ TEST(ReadFileToStringFSO, FileThatIsEvidentlyNotTextGivesNothingAndNoReport)
 
 // The receiver learns how much of the file the chunks so far took, and hears from the reader while
 // it checks a large file's encoding before the first chunk.
-TEST(ReadFileToStringFSO, ChunksComeWithTheShareOfTheFileRead)
+TEST(readTextFileInChunks, ChunksComeWithTheShareOfTheFileRead)
 {
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
@@ -152,12 +152,12 @@ TEST(ReadFileToStringFSO, ChunksComeWithTheShareOfTheFileRead)
         test::writeFile(dir.filePath(QStringLiteral("big.txt")), QByteArray(600000, 'a') + "\xC3\xA9");
     QList<double> shares;
     int checks = 0;
-    const ReadOutcome outcome = ReadFileToStringFSO(path, dialogs,
-                                                    ChunkReceiver{[&](const QString&, double share) {
-                                                                      shares << share;
-                                                                      return true;
-                                                                  },
-                                                                  [&] { ++checks; }});
+    const ReadOutcome outcome = readTextFileInChunks(path, dialogs,
+                                                     ChunkReceiver{[&](const QString&, double share) {
+                                                                       shares << share;
+                                                                       return true;
+                                                                   },
+                                                                   [&] { ++checks; }});
     EXPECT_EQ(outcome, ReadOutcome::Read);
     ASSERT_EQ(shares.size(), 10);
     for (qsizetype i = 1; i < shares.size(); ++i)
@@ -168,12 +168,12 @@ TEST(ReadFileToStringFSO, ChunksComeWithTheShareOfTheFileRead)
 
     // A receiver that stops after the first chunk gets no more.
     shares.clear();
-    ReadFileToStringFSO(path, dialogs,
-                        ChunkReceiver{[&](const QString&, double share) {
-                                          shares << share;
-                                          return false;
-                                      },
-                                      {}});
+    readTextFileInChunks(path, dialogs,
+                         ChunkReceiver{[&](const QString&, double share) {
+                                           shares << share;
+                                           return false;
+                                       },
+                                       {}});
     EXPECT_EQ(shares.size(), 1);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }

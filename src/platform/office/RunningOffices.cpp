@@ -97,6 +97,11 @@ QList<pid_t> runningOfficeProcesses(const QString& profileFolder, const QString&
             continue;
         if (readSmallFile(folder + QStringLiteral("/comm")).trimmed() != "soffice.bin")
             continue;
+        // An office that has ended but was not yet reaped by its parent ("Z") runs no more.
+        const QByteArray stat = readSmallFile(folder + QStringLiteral("/stat"));
+        const qsizetype nameEnd = stat.lastIndexOf(')');
+        if (nameEnd >= 0 && stat.mid(nameEnd + 2, 1) == "Z")
+            continue;
         const QStringList arguments = nulSeparated(readSmallFile(folder + QStringLiteral("/cmdline")));
         QHash<QString, QString> environment;
         for (const QString& variable : nulSeparated(readSmallFile(folder + QStringLiteral("/environ")))) {

@@ -1,4 +1,4 @@
-#include "app/ProgramFolder.h"
+#include "window/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

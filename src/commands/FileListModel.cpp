@@ -1,4 +1,4 @@
-#include "filelist/FileListModel.h"
+#include "commands/FileListModel.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "platform/QtDialogs.h"
+#include "window/QtDialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>

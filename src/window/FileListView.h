@@ -1,6 +1,7 @@
 #pragma once
 
-#include "filelist/ListViewPort.h"
+#include "commands/ListViewPort.h"
+#include "commands/PointerState.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -25,7 +26,10 @@ public:
     // The 1-based position of the item under a point in the view's own (viewport) coordinates, or 0.
     int hitTest(const QPoint& point) const;
 
-    // The pointer shown over the list: the window's own (value 0), the arrow (1), or a custom picture.
+    // The pointer shown over the list: the window's own, the arrow, or a picture of its own.
+    static constexpr int kWindowsPointer = PointerState::Default;
+    static constexpr int kArrow = 1;
+    static constexpr int kPicture = PointerState::Custom;
     void setListPointer(int value, const QCursor* picture = nullptr);
     int listPointer() const { return m_listPointer; }
 

@@ -1,4 +1,4 @@
-#include "app/PictureButton.h"
+#include "window/PictureButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -14,6 +14,6 @@ QString appTitle();
 QString titleForProductName(const QString& productName);
 
 // Sets the application title from the product name.
-void SetAppTitle();
+void setAppTitle();
 
 } // namespace quorvane

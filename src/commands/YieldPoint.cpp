@@ -1,4 +1,4 @@
-#include "folderscan/YieldPoint.h"
+#include "commands/YieldPoint.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "app/Skin.h"
+#include "window/Skin.h"
 
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "filelist/FileList.h"
+#include "commands/FileList.h"
 
 #include "platform/Failure.h"
 
@@ -66,21 +66,7 @@ void FileList::select(int position)
     m_selection.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void AddPathToList(FileList& list, const QString& path)
-{
-    list.append(path);
-}
-
-bool ListContains(const FileList& list, const QString& text)
-{
-    bool found = false;
-    for (const QString& item : list.texts())
-        if (item == text)
-            found = true;
-    return found;
-}
-
-QString CollapseBackslashes(const QString& path)
+QString collapseSeparators(const QString& path)
 {
     QString result;
     result.reserve(path.size());

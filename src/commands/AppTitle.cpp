@@ -1,4 +1,4 @@
-#include "app/AppTitle.h"
+#include "commands/AppTitle.h"
 
 namespace quorvane {
 
@@ -29,7 +29,7 @@ QString titleForProductName(const QString& productName)
     return title;
 }
 
-void SetAppTitle()
+void setAppTitle()
 {
     currentTitle() = titleForProductName(kProductName);
 }

@@ -1,8 +1,8 @@
-#include "app/ListMenu.h"
+#include "window/ListMenu.h"
 
-#include "app/CommandContext.h"
-#include "app/ErrorGuard.h"
-#include "app/Locations.h"
+#include "commands/CommandContext.h"
+#include "commands/ErrorGuard.h"
+#include "commands/Locations.h"
 #include "filelist/SortCommand.h"
 #include "platform/SettingsStore.h"
 #include "wordimport/FileSeparators.h"
@@ -22,7 +22,7 @@ ListMenu::ListMenu(CommandContext& context, QWidget* parent) : QMenu(parent), m_
     mnuPageBreakPerFile->setObjectName(QStringLiteral("mnuPageBreakPerFile"));
     mnuPageBreakPerFile->setCheckable(true);
 
-    connect(mnuSortByName, &QAction::triggered, this, [this] { mnuSortByName_Click(m_context); });
+    connect(mnuSortByName, &QAction::triggered, this, [this] { sortByName(m_context); });
     connect(mnuHeadingPerFile, &QAction::triggered, this,
             [this](bool on) { toggle(mnuHeadingPerFile, kHeadingPerFileKey, location::HeadingPerFile, on); });
     connect(mnuPageBreakPerFile, &QAction::triggered, this, [this](bool on) {

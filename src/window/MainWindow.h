@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/CommandContext.h"
-#include "app/PointerState.h"
-#include "app/ProgressState.h"
+#include "commands/CommandContext.h"
+#include "commands/FileList.h"
+#include "commands/PointerState.h"
+#include "commands/ProgressState.h"
 #include "filelist/DragReorder.h"
-#include "filelist/FileList.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -35,16 +35,16 @@ struct AppServices
 
 // The program's one window: the file list, the two Move buttons, five command buttons and the
 // progress bar. Every user command is one of its handlers.
-class Form1 : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Form1(const AppServices& services, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(const AppServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up sequence, run before the window is first shown. False when the program must end
     // without showing the window.
-    bool Form_Load();
+    bool startUp();
     // Shows the window centred on its screen.
     void showCentred();
 
@@ -55,29 +55,29 @@ public:
     ImportRun& importRun() { return *m_import; }
     bool hasHandPointerPicture() const { return m_handPointer.has_value(); }
 
-    FileListView* ListView1 = nullptr;
+    FileListView* listView = nullptr;
     ListMenu* ListMenu1 = nullptr; // the list's context menu
-    PictureButton* PushButton5 = nullptr;
-    PictureButton* PushButton6 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* PushButton4 = nullptr;
-    QPushButton* PushButton2 = nullptr;
-    QPushButton* PushButton10 = nullptr;
-    QPushButton* PushButton11 = nullptr;
+    PictureButton* moveUpButton = nullptr;
+    PictureButton* moveDownButton = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* addFilesButton = nullptr;
+    QPushButton* addAllButton = nullptr;
+    QPushButton* startImportButton = nullptr;
+    QPushButton* clearListButton = nullptr;
+    QPushButton* loadSamplesButton = nullptr;
 
 Q_SIGNALS:
     // The window was closed: the program ends at once.
     void programEnding();
 
 public Q_SLOTS:
-    void PushButton1_Click();
-    void PushButton2_Click();
-    void PushButton4_Click();
-    void PushButton5_Click();
-    void PushButton6_Click();
-    void PushButton10_Click();
-    void PushButton11_Click();
+    void addFilesByDialog();
+    void startImport();
+    void addAllInFolder();
+    void moveUp();
+    void moveDown();
+    void clearList();
+    void loadSampleFiles();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,10 +89,10 @@ private:
     void connectHandlers();
     void showPointer(int value);
     void showProgress();
-    void ListView1_ItemClick();
-    void ListView1_MouseMove(QPoint position);
-    void ListView1_MouseUp();
-    void ListView1_ContextMenu(QPoint position);
+    void onListItemClick();
+    void onListMouseMove(QPoint position);
+    void onListMouseUp();
+    void onListContextMenu(QPoint position);
 
     AppServices m_services;
     FileList m_list;

@@ -1,4 +1,4 @@
-#include "filelist/FileListView.h"
+#include "window/FileListView.h"
 
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -61,7 +61,7 @@ int FileListView::hitTest(const QPoint& point) const
 void FileListView::setListPointer(int value, const QCursor* picture)
 {
     m_listPointer = value;
-    if (value == 99 && picture)
+    if (value == kPicture && picture)
         viewport()->setCursor(*picture);
     else
         viewport()->unsetCursor();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/FileListModel.h"
+#include "commands/FileListModel.h"
 
 #include <QItemSelectionModel>
 #include <QObject>
@@ -43,12 +43,8 @@ private:
     QItemSelectionModel m_selection;
 };
 
-// Appends one item whose text is `path`, unchanged. No check of any kind.
-void AddPathToList(FileList& list, const QString& path);
-// True when at least one item's text equals `text` exactly (case-sensitive).
-bool ListContains(const FileList& list, const QString& text);
 // The path normaliser: every pair of separators becomes one, in one left-to-right pass over
 // non-overlapping pairs ("a//b" -> "a/b", "a///b" -> "a//b", "//x" -> "/x").
-QString CollapseBackslashes(const QString& path);
+QString collapseSeparators(const QString& path);
 
 } // namespace quorvane
