@@ -55,7 +55,8 @@ protected:
         t.dialogs.queueAnswer(Dialogs::Answer::Yes); // the office of the last import still runs
         const int before = office->retainedInstanceCount();
         form.startImport();
-        EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
+        for (const test::ScriptedDialogs::Shown& report : t.dialogs.errorReports())
+            ADD_FAILURE() << "error report: " << report.text.toStdString();
         if (office->retainedInstanceCount() != before + 1) {
             ADD_FAILURE() << "no document was made";
             return {};
