@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kHiddenSystemFolder = fs::attr::Directory | fs::attr::System | fs::attr::Hidden; // 22
 constexpr int kHiddenSystemJunction = kHiddenSystemFolder | fs::attr::ReparsePoint;            // 1046
-constexpr int kHiddenArchiveFile = fs::attr::Hidden | fs::attr::Archive;                       // 34
 
 // A folder the scan has expanded, by device and inode, with the one it was found in: the chain from
 // a folder up to where the scan started.
@@ -243,18 +242,6 @@ bool IsExistingFile(const QString& path)
 bool IsDirectory(const QString& path)
 {
     return fs::isDirectory(path);
-}
-
-void AddScannedFile(FileList& list, const QString& folder, const QString& name)
-{
-    if (name.startsWith(u'~'))
-        return;
-    const QString path = folder + u'/' + name;
-    if (!IsExistingFile(path))
-        return;
-    if (fs::attributes(path) == kHiddenArchiveFile)
-        return;
-    AddPathToList(list, CollapseBackslashes(path));
 }
 
 PendingItems::~PendingItems()

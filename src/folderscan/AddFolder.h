@@ -76,12 +76,6 @@ bool IsExistingFile(const QString& path);
 // True when the path names a folder. Never fails.
 bool IsDirectory(const QString& path);
 
-// The per-file filter: appends folder + "/" + name, with doubled separators collapsed, to the list,
-// unless the name begins with "~", the path fails the open test, or its attribute value is exactly
-// 34 (hidden + archive). `folder` has no trailing separator, except the root "/". A failure to read
-// the attributes throws Failure.
-void AddScannedFile(FileList& list, const QString& folder, const QString& name);
-
 // The items one adding command finds, appended to the list in batches: each batch is one change for
 // the view, however many items it holds. Items keep the order in which they were added. Whatever is
 // still pending when the batch is destroyed is appended then, so that a command that stops early
@@ -104,11 +98,15 @@ private:
     QStringList m_pending;
 };
 
-// AddScannedFile(folder, name) for every name GetFilesInFolder(folder, pattern) gives, into `items`:
-// the same items in the same order, from one reading of the folder, or from what a gathering read of
-// it (`earlier`, see ListedFolders) when the folder has not changed since (see fs::scanFiles). A
-// failure to list the folder throws before anything is added. A failure of one file's tests goes to
-// `fileFailed`, and the pass goes on with the next name.
+// The per-file filter over the folder's files that match the pattern, into `items`: for every name
+// GetFilesInFolder(folder, pattern) gives, in its order, folder + "/" + name with doubled separators
+// collapsed, unless the name begins with "~", the path fails the open test, or its attribute value
+// is exactly 34 (hidden + archive). `folder` has no trailing separator, except the root "/".
+//
+// The folder is read once, or taken from what a gathering read of it (`earlier`, see ListedFolders)
+// when the folder has not changed since (see fs::scanFiles). A failure to list the folder throws
+// before anything is added. A failure of one file's tests goes to `fileFailed`, and the pass goes on
+// with the next name.
 void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
                      const std::function<void(std::exception_ptr)>& fileFailed,
                      const fs::FolderNames* earlier = nullptr);

@@ -8,6 +8,8 @@
 #include "platform/DosAttributes.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "support/FileSystemReference.h"
+#include "support/RefusedSystemCalls.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -116,12 +118,12 @@ TEST(ScannedFiles, FilterSkipsTildeNamesFilesThatDoNotOpenAndHiddenArchiveFiles)
     MixedFolder f;
     FileList list;
     for (const QString& name : GetFilesInFolder(f.tree.root(), "*.*"))
-        AddScannedFile(list, f.tree.root(), name);
+        test::AddScannedFile(list, f.tree.root(), name);
     EXPECT_EQ(itemsOf(list), prefixed(f.tree.root() + u'/', f.kept()));
 
     // Names that do not come from the listing: the open test decides.
     for (const char* name : {"fifo.txt", "socket.txt", "dangling.txt", "folder.txt", "missing.txt", ""})
-        AddScannedFile(list, f.tree.root(), QString::fromUtf8(name));
+        test::AddScannedFile(list, f.tree.root(), QString::fromUtf8(name));
     EXPECT_EQ(list.count(), f.kept().size());
 }
 
@@ -130,8 +132,8 @@ TEST(ScannedFiles, DoubledSeparatorsAreCollapsedAsTheItemIsAdded)
     Tree tree;
     tree.file("sub/a.txt");
     FileList list;
-    AddScannedFile(list, tree.at("sub/"), "a.txt"); // a folder that still ends in a separator
-    AddScannedFile(list, tree.root() + "//sub", "a.txt");
+    test::AddScannedFile(list, tree.at("sub/"), "a.txt"); // a folder that still ends in a separator
+    test::AddScannedFile(list, tree.root() + "//sub", "a.txt");
     EXPECT_EQ(itemsOf(list), QStringList({tree.at("sub/a.txt"), tree.at("sub/a.txt")}));
 }
 
@@ -146,7 +148,7 @@ TEST(ScannedFiles, AFileOfTheRootFolderGetsOneSeparator)
     if (plain.isEmpty())
         GTEST_SKIP() << "no plain regular file in /";
     FileList list;
-    AddScannedFile(list, "/", plain);
+    test::AddScannedFile(list, "/", plain);
     EXPECT_EQ(itemsOf(list), QStringList({u'/' + plain}));
 
     PendingItems items(list);
@@ -165,7 +167,7 @@ TEST(ScannedFiles, BatchFormAddsWhatTheSingleFormAddsInTheSameOrder)
             SCOPED_TRACE(folder.toStdString() + " " + pattern);
             FileList one;
             for (const QString& name : GetFilesInFolder(folder, pattern))
-                AddScannedFile(one, folder, name);
+                test::AddScannedFile(one, folder, name);
             FileList batch;
             {
                 PendingItems items(batch);
@@ -180,9 +182,7 @@ TEST(ScannedFiles, BatchFormKeepsWhatTheFilterKeepsWhetherAttributesAreReadByFol
     // Regular files are not looked up in the batch form: only their stored attributes are read, by
     // the folder where the system allows it and by the whole path where it does not.
     MixedFolder f;
-    for (const bool byFolder : {true, false}) {
-        SCOPED_TRACE(byFolder ? "by folder" : "by path");
-        fs::setRelativeAttributeReads(byFolder);
+    const auto check = [&] {
         FileList batch;
         {
             PendingItems items(batch);
@@ -191,8 +191,15 @@ TEST(ScannedFiles, BatchFormKeepsWhatTheFilterKeepsWhetherAttributesAreReadByFol
         // Hidden + archive kept by Samba and dot-files (derived 34) left out, a link to a file kept,
         // FIFOs, sockets and links to nothing never listed.
         EXPECT_EQ(itemsOf(batch), prefixed(f.tree.root() + u'/', f.kept()));
+    };
+    {
+        SCOPED_TRACE("by folder");
+        check();
     }
-    fs::setRelativeAttributeReads(true);
+    SCOPED_TRACE("by path");
+    // Where the system cannot read extended attributes relative to a folder.
+    if (!test::runRefusing({test::Refused::RelativeAttributeReads}, check))
+        GTEST_SKIP() << "attributes were read by folder only: no system call filter can be set here";
 }
 
 TEST(ScannedFiles, PendingItemsReachTheViewAsOneInsertionPerBatch)
