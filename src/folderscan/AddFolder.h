@@ -4,9 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <exception>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace quorvane {
 
@@ -19,18 +20,31 @@ class FileList;
 // What a gathering read of each folder it listed, by the folder's position in the gathered list, so
 // that listing the folders' files need not read them again while they stay unchanged (see
 // fs::scanFiles). Filled by GetSubDirectories2016.
+//
+// When the folders' files are then listed in the order of the list, each AddScannedFiles given what
+// at() gives, the next folder's files are read on a second thread while the caller works on one
+// folder's (see fs::ReadAhead): the same files, the same failures, at the same points.
 class ListedFolders
 {
 public:
+    ListedFolders();
+    ~ListedFolders();
+    ListedFolders(const ListedFolders&) = delete;
+    ListedFolders& operator=(const ListedFolders&) = delete;
+
     // The next entry of the gathered list, with what was read of it.
     void append(const QString& folderEntry, fs::FolderNames read);
-    // What was kept of the folder entry at that position of the gathered list; null when nothing
-    // was, or the entry there is another.
+    // What was read of the folder entry at that position of the gathered list (its `kept` tells
+    // whether it may serve); null when the entry there is another.
     const fs::FolderNames* at(qsizetype index, const QString& folderEntry) const;
 
 private:
+    friend class ListedFolderFiles;
+    struct ReadingAhead;
+
     QStringList m_entries;
-    std::vector<fs::FolderNames> m_read;
+    std::deque<fs::FolderNames> m_read;
+    std::unique_ptr<ReadingAhead> m_ahead;
 };
 
 // Extends `folders` (each entry a folder path ending with "/") with every qualifying folder beneath

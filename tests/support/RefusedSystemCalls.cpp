@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@ constexpr int kNoFilter = 77;
 
 #if defined(__x86_64__) || defined(__aarch64__)
 constexpr unsigned kGetXattrAt = 464;
+constexpr unsigned kClone3 = 435;
 #endif
 
 // Installs a filter on the calling thread and every thread it starts later; false when it cannot.
@@ -34,8 +36,17 @@ bool installFilter(std::initializer_list<Refused> refused)
     };
     for (const Refused call : refused) {
         load(offsetof(seccomp_data, nr));
-        if (call == Refused::RelativeAttributeReads)
+        if (call == Refused::RelativeAttributeReads) {
             refuseIf(kGetXattrAt, ENOSYS);
+        } else {
+            // clone3 is not there, so the C library falls back to clone; a clone that starts a thread
+            // (CLONE_THREAD in its flags, the first argument's low word) is refused. A fork is not.
+            refuseIf(kClone3, ENOSYS);
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 3));
+            load(offsetof(seccomp_data, args[0]));
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1));
+            program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN));
+        }
     }
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};

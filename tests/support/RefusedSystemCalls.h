@@ -13,6 +13,8 @@ enum class Refused {
     // getxattrat, which reads an extended attribute relative to a folder (Linux 6.13 and later):
     // the system answers that it has no such call.
     RelativeAttributeReads,
+    // Starting a thread: the system answers that it cannot start one now.
+    Threads,
 };
 
 // Runs `body` in a child process on which the system refuses each of `refused`. Failures of the
