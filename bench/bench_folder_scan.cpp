@@ -4,10 +4,10 @@
 // folders, listing each one's files, the per-file filter, and appending the items to the list that
 // the main window's view shows) against `find DIR -type f`. Each is run several times, alternately,
 // after one warm-up run of each; the best time of each counts. Also shows the pass in its parts, how
-// many insertions the view saw, the pass with every extended attribute read by its whole path (as
-// where the system cannot read them relative to a folder), and the floor: a walk that reads each
-// folder once and the stored attributes of each regular file once, which any pass honouring them
-// must do at least.
+// many insertions the view saw, the floor: a walk that reads each folder once and the stored
+// attributes of each regular file once, which any pass honouring them must do at least, and last the
+// pass with every extended attribute read by its whole path, as where the system cannot read them
+// relative to a folder (the system is made to refuse that call for the rest of the run).
 // Prints "name: value" lines; the ratio of the pass against find comes last.
 //
 // Usage: bench_folder_scan TREE [RUNS]
@@ -29,11 +29,18 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -137,6 +144,27 @@ double timeFloorWalk(const QByteArray& tree, int* files)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// From now on the system answers getxattrat (reading an extended attribute relative to a folder,
+// Linux 6.13 and later) as a system without it does, for this process and what it starts; false
+// when it cannot be made to.
+bool refuseRelativeAttributeReads()
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+    constexpr unsigned kGetXattrAt = 464;
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kGetXattrAt, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
+#else
+    return false;
+#endif
+}
+
 double best(std::vector<double> values)
 {
     return values.empty() ? -1 : *std::min_element(values.begin(), values.end());
@@ -191,7 +219,7 @@ int main(int argc, char** argv)
         timer.start();
         QStringList folders = {tree + u'/'};
         quorvane::ListedFolders listed;
-        quorvane::GetSubDirectories2016(folders, true, answers, &listed);
+        quorvane::gatherSubfolders(folders, true, answers, &listed);
         parts.gather = double(timer.nsecsElapsed()) / 1e9;
         parts.folders = folders.size();
         quorvane::FileList detached;
@@ -232,11 +260,11 @@ int main(int argc, char** argv)
         appendTimes.push_back(parts.append);
         folders = parts.folders;
         floorTimes.push_back(timeFloorWalk(nativeTree, &floorFiles));
-        // As on systems that cannot read extended attributes relative to a folder (before Linux 6.13).
-        quorvane::fs::setRelativeAttributeReads(false);
-        byPathTimes.push_back(addAll());
-        quorvane::fs::setRelativeAttributeReads(true);
     }
+    // As on systems that cannot read extended attributes relative to a folder (before Linux 6.13).
+    const bool byPath = refuseRelativeAttributeReads();
+    for (int i = 0; byPath && i < runs; ++i)
+        byPathTimes.push_back(addAll());
 
     std::printf("tree: %s\n", nativeTree.constData());
     std::printf("runs: %d\n", runs);

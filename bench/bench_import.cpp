@@ -31,11 +31,11 @@ namespace {
 QStringList textFiles(const QString& root, bench::AnsweringDialogs& dialogs)
 {
     QStringList folders{root + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, dialogs);
+    gatherSubfolders(folders, true, dialogs);
     QStringList files;
     for (const QString& entry : folders) {
         const QString folder = entry.chopped(1);
-        for (const QString& name : GetFilesInFolder(folder, QStringLiteral("*.txt")))
+        for (const QString& name : listFilesInFolder(folder, QStringLiteral("*.txt")))
             if (!name.startsWith(QLatin1Char('~')))
                 files << folder + QLatin1Char('/') + name;
     }

@@ -70,7 +70,7 @@ void gatherFolder(const QString& folder, const QString& pattern, ReportingDialog
 {
     try {
         // The folder itself must be readable; below it, the gathering leaves out what cannot be.
-        fs::subFolderNames(folder);
+        fs::subFoldersWithLookups(folder);
     } catch (const Failure& failure) {
         report.problem(folder + QStringLiteral(": ") + failure.description());
         ++failures;
@@ -78,7 +78,7 @@ void gatherFolder(const QString& folder, const QString& pattern, ReportingDialog
     }
     QStringList folders{folder + u'/'};
     ListedFolders listed;
-    GetSubDirectories2016(folders, true, dialogs, &listed);
+    gatherSubfolders(folders, true, dialogs, &listed);
     PendingItems items(list);
     const auto fileFailed = [&](std::exception_ptr failure) {
         report.problem(ErrorGuard::describe(failure));

@@ -2,6 +2,7 @@
 
 #include "commands/CommandContext.h"
 #include "folderscan/AddFolder.h"
+#include "platform/FileSystem.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -44,7 +45,7 @@ void onListDrop(CommandContext& context, const QMimeData* data)
 {
     PendingItems items(context.list);
     for (const QString& path : droppedPaths(data)) {
-        if (!IsDirectory(path)) {
+        if (!fs::isDirectory(path)) {
             // A file, or a path that names nothing (any more): listed exactly as dropped.
             items.add(path);
             continue;
@@ -52,7 +53,7 @@ void onListDrop(CommandContext& context, const QMimeData* data)
         // Gathering lets window events run: what was dropped before this folder is listed first.
         items.flush();
         QStringList folders = {path + u'/'};
-        GetSubDirectories2016(folders, true, context.dialogs);
+        gatherSubfolders(folders, true, context.dialogs);
         for (const QString& entry : folders) {
             // A folder that cannot be listed now (it changed since it was gathered), or a file whose
             // tests fail, is passed over; the rest of the drop goes on.

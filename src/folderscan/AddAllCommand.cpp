@@ -51,7 +51,7 @@ void addAllInFolder(CommandContext& context)
     guard.step(114, [&] { folders = {chosen + u'/'}; });
     // What the gathering read of each folder serves the file listing while the folder is unchanged.
     ListedFolders listed;
-    guard.step(116, [&] { GetSubDirectories2016(folders, true, context.dialogs, &listed); });
+    guard.step(116, [&] { gatherSubfolders(folders, true, context.dialogs, &listed); });
 
     // Every file found is appended in one batch at the end of the pass; before an error report the
     // list is brought up to date, so that it shows what was found until then.

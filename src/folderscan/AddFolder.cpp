@@ -7,6 +7,7 @@
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
+#include "platform/ReadAhead.h"
 
 #include <cerrno>
 #include <memory>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kHiddenSystemFolder = fs::attr::Directory | fs::attr::System | fs::attr::Hidden; // 22
 constexpr int kHiddenSystemJunction = kHiddenSystemFolder | fs::attr::ReparsePoint;            // 1046
-constexpr int kHiddenArchiveFile = fs::attr::Hidden | fs::attr::Archive;                       // 34
 
 // A folder the scan has expanded, by device and inode, with the one it was found in: the chain from
 // a folder up to where the scan started.
@@ -60,13 +60,20 @@ bool isShortEnough(const QString& folderPath)
 
 bool passesNameFilter(const QString& name)
 {
-    return !HasUnsafeChars(name) && !name.contains(u'?') && name != u"." && name != u"..";
+    return !hasUnsafeChars(name) && !name.contains(u'?') && name != u"." && name != u"..";
 }
 
 bool isListingGone(const Failure& failure)
 {
     return failure.kind() == Failure::Kind::PermissionDenied || failure.kind() == Failure::Kind::PathNotFound;
 }
+
+// What one listing of a folder read.
+struct Listing
+{
+    QList<fs::SubFolder> subFolders;
+    fs::FolderNames kept;
+};
 
 class Gatherer
 {
@@ -79,15 +86,20 @@ private:
     bool isDirectory(const FolderEntry& entry) const;
     bool isExpandable(FolderEntry& entry) const;
     std::size_t expand(FolderEntries& folders, std::size_t at, FolderEntries& found);
+    QList<fs::SubFolder> list(FolderEntries& folders, std::size_t at);
+    std::size_t nextToExpand(const FolderEntries& folders, std::size_t at) const;
+    void readAhead(const FolderEntry& entry);
 
     Dialogs& m_dialogs;
     bool m_keep;
     YieldPoint m_yield;
+    // Folders read on the second thread, in turns with this one (see list()).
+    fs::ReadAhead<Listing> m_ahead;
 };
 
 bool Gatherer::isDirectory(const FolderEntry& entry) const
 {
-    return entry.info.has_value() || IsDirectory(entry.path);
+    return entry.info.has_value() || fs::isDirectory(entry.path);
 }
 
 // Looks the folder up once; throws Failure the first time the lookup fails.
@@ -161,7 +173,7 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
         std::make_shared<const Ancestor>(Ancestor{info.device, info.inode, folders[at].ancestors});
     QList<fs::SubFolder> subFolders;
     try {
-        subFolders = fs::subFoldersWithLookups(folder, m_keep ? &folders[at].read : nullptr);
+        subFolders = list(folders, at);
     } catch (const Failure& failure) {
         if (isListingGone(failure)) {
             // The folder cannot be listed for lack of permission, or is gone: the first entry of
@@ -188,9 +200,51 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
     return at + 1;
 }
 
+// The listing of folders[at] (what the listing kept goes to the entry). The folders the pass
+// expands are read in turns: one by the second thread while this thread reads the one before.
+QList<fs::SubFolder> Gatherer::list(FolderEntries& folders, std::size_t at)
+{
+    FolderEntry& entry = folders[at];
+    const std::size_t next = nextToExpand(folders, at);
+    if (std::optional<Listing> listing = m_ahead.take(entry.path)) {
+        if (const std::size_t after = nextToExpand(folders, next); after < folders.size())
+            readAhead(folders[after]);
+        entry.read = std::move(listing->kept);
+        return std::move(listing->subFolders);
+    }
+    if (next < folders.size() && !m_ahead.holds(folders[next].path))
+        readAhead(folders[next]);
+    return fs::subFoldersWithLookups(entry.path, m_keep ? &entry.read : nullptr);
+}
+
+// The position of the entry after folders[at] that the pass will expand next, as far as the lookups
+// made so far tell: one that passes the directory, length and expandable tests. folders.size() when
+// there is none, or the next entry without a lookup comes first (its turn looks it up).
+std::size_t Gatherer::nextToExpand(const FolderEntries& folders, std::size_t at) const
+{
+    for (std::size_t next = at + 1; next < folders.size(); ++next) {
+        const FolderEntry& entry = folders[next];
+        if (!entry.info || entry.lookupFailed)
+            break;
+        if (IsExpandableFolder(*entry.info) && !leadsBack(*entry.info, entry.ancestors) &&
+            isShortEnough(entry.path))
+            return next;
+    }
+    return folders.size();
+}
+
+void Gatherer::readAhead(const FolderEntry& entry)
+{
+    m_ahead.start(entry.path, [path = entry.path, keep = m_keep] {
+        Listing listing;
+        listing.subFolders = fs::subFoldersWithLookups(path, keep ? &listing.kept : nullptr);
+        return listing;
+    });
+}
+
 } // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs, ListedFolders* listed)
+void gatherSubfolders(QStringList& folders, bool recurse, Dialogs& dialogs, ListedFolders* listed)
 {
     FolderEntries entries;
     entries.reserve(std::size_t(folders.size()));
@@ -213,7 +267,7 @@ bool IsExpandableFolder(const fs::FolderInfo& info)
            (info.attributes != kHiddenSystemFolder && info.attributes != kHiddenSystemJunction);
 }
 
-bool HasUnsafeChars(const QString& name)
+bool hasUnsafeChars(const QString& name)
 {
     for (const QChar c : name) {
         const char16_t code = c.unicode();
@@ -223,38 +277,16 @@ bool HasUnsafeChars(const QString& name)
     return false;
 }
 
-QStringList GetFilesInFolder(const QString& folder, const QString& pattern)
+QStringList listFilesInFolder(const QString& folder, const QString& pattern)
 {
     QString base = folder;
     if (!base.endsWith(QLatin1Char('/')))
         base.append(QLatin1Char('/'));
     QStringList result;
     for (const QString& name : fs::findFiles(base, pattern, fs::kHiddenAndSystem))
-        if (IsExistingFile(base + name))
+        if (fs::isExistingFile(base + name))
             result.append(name);
     return result;
-}
-
-bool IsExistingFile(const QString& path)
-{
-    return fs::isExistingFile(path);
-}
-
-bool IsDirectory(const QString& path)
-{
-    return fs::isDirectory(path);
-}
-
-void AddScannedFile(FileList& list, const QString& folder, const QString& name)
-{
-    if (name.startsWith(u'~'))
-        return;
-    const QString path = folder + u'/' + name;
-    if (!IsExistingFile(path))
-        return;
-    if (fs::attributes(path) == kHiddenArchiveFile)
-        return;
-    list.append(collapseSeparators(path));
 }
 
 PendingItems::~PendingItems()
@@ -274,6 +306,82 @@ void PendingItems::flush()
     m_pending.clear();
 }
 
+struct ListedFolders::ReadingAhead
+{
+    fs::ReadAhead<QList<fs::ScannedFile>> files;
+};
+
+namespace {
+
+// The position of the gathered list that at() was last asked for in this thread, and of which list:
+// the folder whose files the caller lists next.
+struct Asked
+{
+    const ListedFolders* listed = nullptr;
+    qsizetype index = -1;
+};
+thread_local Asked t_asked;
+
+QString readingKey(qsizetype index, const QString& folder, const QString& pattern)
+{
+    return QString::number(index) + QChar(0) + folder + QChar(0) + pattern;
+}
+
+} // namespace
+
+// Lists the files of the gathered folders, the next one read ahead while the caller works on one.
+class ListedFolderFiles
+{
+public:
+    // What fs::scanFiles(folder, pattern, earlier) gives.
+    static QList<fs::ScannedFile> scan(const QString& folder, const QString& pattern,
+                                       const fs::FolderNames* earlier)
+    {
+        const ListedFolders* listed = t_asked.listed;
+        if (!earlier || !listed || &listed->m_read[std::size_t(t_asked.index)] != earlier)
+            return fs::scanFiles(folder, pattern, earlier);
+        // The folders are read in turns: one by the second thread while this thread reads the one
+        // before.
+        const qsizetype at = t_asked.index;
+        auto& ahead = listed->m_ahead->files;
+        if (std::optional<QList<fs::ScannedFile>> files = ahead.take(readingKey(at, folder, pattern))) {
+            readAhead(*listed, at + 2, pattern);
+            return std::move(*files);
+        }
+        if (at + 1 < listed->m_entries.size() &&
+            !ahead.holds(readingKey(at + 1, folderOf(*listed, at + 1), pattern)))
+            readAhead(*listed, at + 1, pattern);
+        return fs::scanFiles(folder, pattern, earlier);
+    }
+
+private:
+    // The caller lists the folders in the order of the list; the folder of an entry is the entry
+    // without its trailing separator.
+    static QString folderOf(const ListedFolders& listed, qsizetype index)
+    {
+        return listed.m_entries[index].chopped(1);
+    }
+
+    static void readAhead(const ListedFolders& listed, qsizetype index, const QString& pattern)
+    {
+        if (index >= listed.m_entries.size())
+            return;
+        const QString folder = folderOf(listed, index);
+        const fs::FolderNames* read = &listed.m_read[std::size_t(index)];
+        listed.m_ahead->files.start(readingKey(index, folder, pattern),
+                                    [folder, pattern, read] { return fs::scanFiles(folder, pattern, read); });
+    }
+};
+
+ListedFolders::ListedFolders() : m_ahead(std::make_unique<ReadingAhead>()) {}
+
+ListedFolders::~ListedFolders()
+{
+    m_ahead.reset(); // before what it may be reading
+    if (t_asked.listed == this)
+        t_asked = {};
+}
+
 void ListedFolders::append(const QString& folderEntry, fs::FolderNames read)
 {
     m_entries.append(folderEntry);
@@ -282,9 +390,9 @@ void ListedFolders::append(const QString& folderEntry, fs::FolderNames read)
 
 const fs::FolderNames* ListedFolders::at(qsizetype index, const QString& folderEntry) const
 {
-    if (index < 0 || index >= m_entries.size() || m_entries[index] != folderEntry ||
-        !m_read[std::size_t(index)].kept)
+    if (index < 0 || index >= m_entries.size() || m_entries[index] != folderEntry)
         return nullptr;
+    t_asked = {this, index};
     return &m_read[std::size_t(index)];
 }
 
@@ -294,7 +402,7 @@ void AddScannedFiles(PendingItems& items, const QString& folder, const QString& 
 {
     QList<fs::ScannedFile> files;
     try {
-        files = fs::scanFiles(folder, pattern, earlier);
+        files = ListedFolderFiles::scan(folder, pattern, earlier);
     } catch (const Failure& failure) {
         // Like the directory search: a folder that does not exist (or is not a folder) has no files.
         if (failure.kind() != Failure::Kind::PathNotFound)

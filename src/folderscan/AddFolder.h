@@ -4,9 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <exception>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace quorvane {
 
@@ -18,19 +19,32 @@ class FileList;
 
 // What a gathering read of each folder it listed, by the folder's position in the gathered list, so
 // that listing the folders' files need not read them again while they stay unchanged (see
-// fs::scanFiles). Filled by GetSubDirectories2016.
+// fs::scanFiles). Filled by gatherSubfolders.
+//
+// When the folders' files are then listed in the order of the list, each AddScannedFiles given what
+// at() gives, the next folder's files are read on a second thread while the caller works on one
+// folder's (see fs::ReadAhead): the same files, the same failures, at the same points.
 class ListedFolders
 {
 public:
+    ListedFolders();
+    ~ListedFolders();
+    ListedFolders(const ListedFolders&) = delete;
+    ListedFolders& operator=(const ListedFolders&) = delete;
+
     // The next entry of the gathered list, with what was read of it.
     void append(const QString& folderEntry, fs::FolderNames read);
-    // What was kept of the folder entry at that position of the gathered list; null when nothing
-    // was, or the entry there is another.
+    // What was read of the folder entry at that position of the gathered list (its `kept` tells
+    // whether it may serve); null when the entry there is another.
     const fs::FolderNames* at(qsizetype index, const QString& folderEntry) const;
 
 private:
+    friend class ListedFolderFiles;
+    struct ReadingAhead;
+
     QStringList m_entries;
-    std::vector<fs::FolderNames> m_read;
+    std::deque<fs::FolderNames> m_read;
+    std::unique_ptr<ReadingAhead> m_ahead;
 };
 
 // Extends `folders` (each entry a folder path ending with "/") with every qualifying folder beneath
@@ -39,7 +53,7 @@ private:
 // file system lists them. With `recurse` false only the immediate sub-folders are gathered.
 //
 // A folder qualifies when it is expandable (IsExpandableFolder), its name passes the name filter
-// (not "." or "..", no "?" and no HasUnsafeChars) and it does not lead back to a folder it lies
+// (not "." or "..", no "?" and no hasUnsafeChars) and it does not lead back to a folder it lies
 // beneath (a symbolic link or mount that leads to one of its own ancestors would make the scan
 // endless: such a folder is left out). Folders reached through other links are scanned like any
 // other. A folder whose path is PATH_MAX bytes or longer is not expanded.
@@ -51,8 +65,7 @@ private:
 // on. Lets pending window events run while it works (YieldPoint).
 //
 // With `listed`, what was read of every folder listed is kept there, by position in the result.
-void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs,
-                           ListedFolders* listed = nullptr);
+void gatherSubfolders(QStringList& folders, bool recurse, Dialogs& dialogs, ListedFolders* listed = nullptr);
 
 // The expandable test on a folder's lookup: a root folder always is; any other folder unless its
 // attribute value is exactly 22 (hidden + system folder) or 1046 (the same as a junction).
@@ -62,25 +75,13 @@ bool IsExpandableFolder(const fs::FolderInfo& info);
 // control characters), a "?", or a character the system's encoding cannot carry (a name whose
 // bytes are not valid UTF-8 comes back from the file system with U+FFFD in their place). False for
 // the empty name.
-bool HasUnsafeChars(const QString& name);
+bool hasUnsafeChars(const QString& name);
 
 // The names (without folder) of the folder's files that match the wildcard pattern and pass the open
 // test, in the order the directory search gives them; hidden and system files included, folders
 // never. The folder may end with a separator or not. An empty or missing folder gives no names; any
 // other failure of the search throws Failure.
-QStringList GetFilesInFolder(const QString& folder, const QString& pattern);
-
-// The open test: true only for a path that names a regular file (following links). Never fails.
-bool IsExistingFile(const QString& path);
-
-// True when the path names a folder. Never fails.
-bool IsDirectory(const QString& path);
-
-// The per-file filter: appends folder + "/" + name, with doubled separators collapsed, to the list,
-// unless the name begins with "~", the path fails the open test, or its attribute value is exactly
-// 34 (hidden + archive). `folder` has no trailing separator, except the root "/". A failure to read
-// the attributes throws Failure.
-void AddScannedFile(FileList& list, const QString& folder, const QString& name);
+QStringList listFilesInFolder(const QString& folder, const QString& pattern);
 
 // The items one adding command finds, appended to the list in batches: each batch is one change for
 // the view, however many items it holds. Items keep the order in which they were added. Whatever is
@@ -104,11 +105,15 @@ private:
     QStringList m_pending;
 };
 
-// AddScannedFile(folder, name) for every name GetFilesInFolder(folder, pattern) gives, into `items`:
-// the same items in the same order, from one reading of the folder, or from what a gathering read of
-// it (`earlier`, see ListedFolders) when the folder has not changed since (see fs::scanFiles). A
-// failure to list the folder throws before anything is added. A failure of one file's tests goes to
-// `fileFailed`, and the pass goes on with the next name.
+// The per-file filter over the folder's files that match the pattern, into `items`: for every name
+// listFilesInFolder(folder, pattern) gives, in its order, folder + "/" + name with doubled separators
+// collapsed, unless the name begins with "~", the path fails the open test, or its attribute value
+// is exactly 34 (hidden + archive). `folder` has no trailing separator, except the root "/".
+//
+// The folder is read once, or taken from what a gathering read of it (`earlier`, see ListedFolders)
+// when the folder has not changed since (see fs::scanFiles). A failure to list the folder throws
+// before anything is added. A failure of one file's tests goes to `fileFailed`, and the pass goes on
+// with the next name.
 void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
                      const std::function<void(std::exception_ptr)>& fileFailed,
                      const fs::FolderNames* earlier = nullptr);

@@ -97,7 +97,7 @@ struct XattrArgs // struct xattr_args
     quint32 flags;
 };
 
-// Whether getxattrat is worth asking: not where the system lacks it, nor when turned off.
+// Whether getxattrat is worth asking: not where the system lacks it or refuses it.
 std::atomic<bool> g_relativeReads{kGetXattrAt >= 0};
 
 // Reads an extended attribute of the entry itself (a symbolic link is not followed) into the
@@ -250,11 +250,6 @@ std::optional<int> storedDosAttributesAt(const EntryAt& entry, quint64 device, b
 std::optional<int> storedDosAttributes(const char* nativePath, quint64 device, bool isLink)
 {
     return storedDosAttributesAt(EntryAt{-1, nullptr, nativePath}, device, isLink, nullptr);
-}
-
-void setRelativeAttributeReads(bool enabled)
-{
-    g_relativeReads.store(enabled && kGetXattrAt >= 0, std::memory_order_relaxed);
 }
 
 } // namespace quorvane::fs

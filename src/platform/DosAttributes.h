@@ -56,8 +56,4 @@ struct EntryAt
 // may not be reachable, so the caller looks it up in full.
 std::optional<int> storedDosAttributesAt(const EntryAt& entry, quint64 device, bool isLink, bool* uncertain);
 
-// Whether extended attributes are read relative to a folder where the system allows it (the
-// default). Turned off, every read goes by the whole path; tests and benchmarks compare the two.
-void setRelativeAttributeReads(bool enabled);
-
 } // namespace quorvane::fs

@@ -1,18 +1,16 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Failure.h"
+#include "platform/FolderReader.h"
 #include "platform/MountNames.h"
 #include "platform/NameOrder.h"
 #include "platform/NativePath.h"
-#include "platform/TextDecoding.h"
 #include "platform/Wildcard.h"
 
-#include <QFile>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -26,117 +24,10 @@ namespace {
 
 static_assert(kPathMax == PATH_MAX && kNameMax == NAME_MAX, "the platform's own limits");
 
-bool isHiddenName(const QString& name)
-{
-    return name.startsWith(u'.') && name != u"." && name != u"..";
-}
-
-// The attribute value of an entry whose own status (not following a link) is known, its stored
-// attributes read as storedDosAttributesAt reads them.
-int attributesAt(const EntryAt& at, bool hiddenName, const struct stat& own, bool isFolder, bool* uncertain)
-{
-    const bool isLink = S_ISLNK(own.st_mode);
-    if (const auto stored = storedDosAttributesAt(at, quint64(own.st_dev), isLink, uncertain)) {
-        int value = *stored;
-        value = isFolder ? (value | attr::Directory) : (value & ~attr::Directory);
-        if (isLink)
-            value |= attr::ReparsePoint;
-        return value;
-    }
-    int value = isFolder ? attr::Directory : attr::Archive;
-    if (hiddenName)
-        value |= attr::Hidden;
-    if (!(own.st_mode & S_IWUSR))
-        value |= attr::ReadOnly;
-    if (isLink)
-        value |= attr::ReparsePoint;
-    return value;
-}
-
-int attributesOf(const char* native, const QString& name, const struct stat& own, bool isFolder)
-{
-    return attributesAt(EntryAt{-1, nullptr, native}, isHiddenName(name), own, isFolder, nullptr);
-}
-
-// The attribute value of the entry, or the errno of the failure.
-int readAttributes(const QString& path, int* out)
-{
-    const QString entry = withoutTrailingSeparators(path);
-    QByteArray native;
-    if (!toNativePath(entry, &native))
-        return ENOENT;
-    struct stat own;
-    if (::lstat(native.constData(), &own) != 0)
-        return errno;
-    bool isFolder = S_ISDIR(own.st_mode);
-    if (S_ISLNK(own.st_mode)) {
-        struct stat target;
-        isFolder = ::stat(native.constData(), &target) == 0 && S_ISDIR(target.st_mode);
-    }
-    *out = attributesOf(native.constData(), lastName(entry), own, isFolder);
-    return 0;
-}
-
-// A folder opened for listing, closed on every way out.
-class DirectoryListing
-{
-public:
-    explicit DirectoryListing(const QByteArray& native) : m_dir(::opendir(native.constData())) {}
-    ~DirectoryListing()
-    {
-        if (m_dir)
-            ::closedir(m_dir);
-    }
-    DirectoryListing(const DirectoryListing&) = delete;
-    DirectoryListing& operator=(const DirectoryListing&) = delete;
-
-    bool isOpen() const { return m_dir != nullptr; }
-    int fd() const { return ::dirfd(m_dir); }
-
-    // The next entry other than "." and ".."; null at the end, and on a failure (then throws).
-    const dirent* next()
-    {
-        for (;;) {
-            errno = 0;
-            const dirent* entry = ::readdir(m_dir);
-            if (!entry) {
-                if (errno != 0)
-                    throw Failure::fromErrno(errno);
-                return nullptr;
-            }
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            return entry;
-        }
-    }
-
-    // Whether the entry is a folder, following a symbolic link.
-    bool leadsToFolder(const dirent* entry) const
-    {
-        if (entry->d_type == DT_DIR)
-            return true;
-        if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            return false;
-        struct stat target;
-        return ::fstatat(fd(), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
-    }
-
-private:
-    DIR* m_dir;
-};
-
 void sortAsNtfs(QStringList& names)
 {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return ntfsNameLess(a, b); });
-}
-
-bool isUtf8(const char* name)
-{
-    text::Utf8Validator validator;
-    return validator.feed(reinterpret_cast<const uchar*>(name), qsizetype(std::strlen(name))) &&
-           validator.finish();
 }
 
 QString joined(const QString& folder, const QString& name)
@@ -145,23 +36,6 @@ QString joined(const QString& folder, const QString& name)
 }
 
 } // namespace
-
-int attributes(const QString& path)
-{
-    int value = 0;
-    if (const int error = readAttributes(path, &value))
-        throw Failure::fromErrno(error);
-    return value;
-}
-
-bool tryAttributes(const QString& path, int* out)
-{
-    int value = 0;
-    if (readAttributes(path, &value) != 0)
-        return false;
-    *out = value;
-    return true;
-}
 
 bool isRootPath(const QString& path)
 {
@@ -181,243 +55,36 @@ FolderInfo folderInfo(const QString& path)
     return FolderInfo{attributes(path), isRootPath(path), quint64(st.st_dev), quint64(st.st_ino)};
 }
 
-QStringList subFolderNames(const QString& folder)
+QStringList findFiles(const QString& folder, const QString& pattern, int attributeMask)
 {
     QByteArray native;
     if (!toNativePath(folder, &native))
-        throw Failure::fromErrno(ENOENT);
-    DirectoryListing listing(native);
-    if (!listing.isOpen())
-        throw Failure::fromErrno(errno);
-    QStringList names;
-    while (const dirent* entry = listing.next()) {
-        if (listing.leadsToFolder(entry))
-            names.append(QFile::decodeName(entry->d_name));
+        return {};
+    FolderReader reader(native.constData());
+    if (!reader.isOpen()) {
+        // The search finds nothing in a folder that does not exist.
+        if (reader.error() == ENOENT || reader.error() == ENOTDIR)
+            return {};
+        throw Failure::fromErrno(reader.error());
     }
-    sortAsNtfs(names);
-    return names;
-}
-
-namespace {
-
-// The wildcard search's walk: calls visit(listing, entry, name) for every entry of the folder whose
-// name matches. False when the folder does not exist; throws on other failures to list it.
-template <typename Visit>
-bool searchFolder(const QString& folder, const QString& pattern, QByteArray* native, Visit visit)
-{
-    if (!toNativePath(folder, native))
-        return false;
-    DirectoryListing listing(*native);
-    if (!listing.isOpen()) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return false;
-        throw Failure::fromErrno(errno);
-    }
-    while (const dirent* entry = listing.next()) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (wildcardMatch(pattern, name))
-            visit(listing, entry, name);
-    }
-    return true;
-}
-
-} // namespace
-
-QStringList findFiles(const QString& folder, const QString& pattern, int attributeMask)
-{
     const int refused = kHiddenAndSystem & ~attributeMask;
     QStringList names;
-    const auto visit = [&](const DirectoryListing& listing, const dirent* entry, const QString& name) {
-        if (listing.leadsToFolder(entry))
-            return;
+    while (const dirent64* entry = reader.next()) {
+        const QString name = nameOf(entry->d_name);
+        if (!wildcardMatch(pattern, name) || reader.leadsToFolder(entry))
+            continue;
         if (refused) {
             int value = 0;
             if (tryAttributes(joined(folder, name), &value) && (value & refused))
-                return;
+                continue;
         }
         names.append(name);
-    };
-    QByteArray native;
-    searchFolder(folder, pattern, &native, visit);
+    }
     sortAsNtfs(names);
     return names;
 }
 
-QList<FileEntry> findFileEntries(const QString& folder, const QString& pattern, int attributeMask)
-{
-    const int refused = kHiddenAndSystem & ~attributeMask;
-    QList<FileEntry> entries;
-    QByteArray native;
-    QByteArray entryNative; // the folder's path, a separator, then each entry's name in turn
-    qsizetype folderLength = -1;
-    const auto visit = [&](const DirectoryListing& listing, const dirent* entry, const QString& name) {
-        if (entry->d_type == DT_DIR)
-            return;
-        FileEntry found;
-        found.name = name;
-        struct stat own;
-        if (::fstatat(listing.fd(), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
-            entries.append(found); // gone since it was listed: listed, but it fails every test
-            return;
-        }
-        bool isFolder = S_ISDIR(own.st_mode);
-        bool isRegular = S_ISREG(own.st_mode);
-        if (S_ISLNK(own.st_mode)) {
-            struct stat target;
-            const bool reached = ::fstatat(listing.fd(), entry->d_name, &target, 0) == 0;
-            isFolder = reached && S_ISDIR(target.st_mode);
-            isRegular = reached && S_ISREG(target.st_mode);
-        }
-        if (isFolder)
-            return;
-        if (folderLength < 0) {
-            entryNative = native.endsWith('/') ? native : native + '/';
-            folderLength = entryNative.size();
-        }
-        entryNative.truncate(folderLength);
-        entryNative.append(entry->d_name);
-        found.attributes = attributesOf(entryNative.constData(), name, own, false);
-        if (found.attributes & refused)
-            return;
-        // A name that is not valid UTF-8 does not come back to these bytes: by that name, nothing opens.
-        found.isExistingFile = isRegular && isUtf8(entry->d_name);
-        entries.append(found);
-    };
-    searchFolder(folder, pattern, &native, visit);
-    std::sort(entries.begin(), entries.end(),
-              [](const FileEntry& a, const FileEntry& b) { return ntfsNameLess(a.name, b.name); });
-    return entries;
-}
-
 namespace {
-
-// A folder opened for reading its entries, closed on every way out.
-class FolderReader
-{
-public:
-    explicit FolderReader(const char* native) : m_fd(::open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    // Opens `folder` (its native form is left in *native) and throws Failure when it cannot be read;
-    // a path that cannot be handed to the system is one that does not exist.
-    FolderReader(const QString& folder, QByteArray* native) : FolderReader(nativeOrNotFound(folder, native))
-    {
-        if (!isOpen())
-            throw Failure::fromErrno(errno);
-    }
-    ~FolderReader()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderReader(const FolderReader&) = delete;
-    FolderReader& operator=(const FolderReader&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-
-private:
-    static const char* nativeOrNotFound(const QString& folder, QByteArray* native)
-    {
-        if (!toNativePath(folder, native))
-            throw Failure::fromErrno(ENOENT);
-        return native->constData();
-    }
-
-public:
-    // The next entry other than "." and ".."; null at the end. Throws Failure when reading fails.
-    const dirent64* next()
-    {
-        for (;;) {
-            if (m_at >= m_size) {
-                const ssize_t got = ::getdents64(m_fd, m_buffer, sizeof m_buffer);
-                if (got < 0)
-                    throw Failure::fromErrno(errno);
-                if (got == 0)
-                    return nullptr;
-                m_size = got;
-                m_at = 0;
-            }
-            const auto* entry = reinterpret_cast<const dirent64*>(m_buffer + m_at);
-            m_at += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            return entry;
-        }
-    }
-
-private:
-    int m_fd;
-    ssize_t m_size = 0;
-    ssize_t m_at = 0;
-    alignas(dirent64) char m_buffer[32768];
-};
-
-// An entry's own status, and where a symbolic link leads.
-struct EntryStatus
-{
-    bool asked = false;   // the system was asked
-    bool read = false;    // its own status could be read
-    bool reached = false; // what it leads to (itself, unless a link) could be read
-    struct stat own;
-    struct stat target;
-
-    bool isFolder() const { return reached && S_ISDIR(target.st_mode); }
-};
-
-EntryStatus statusOf(int folder, const char* name)
-{
-    EntryStatus status;
-    status.asked = true;
-    status.read = ::fstatat(folder, name, &status.own, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!status.read)
-        return status;
-    if (S_ISLNK(status.own.st_mode)) {
-        status.reached = ::fstatat(folder, name, &status.target, 0) == 0;
-    } else {
-        status.target = status.own;
-        status.reached = true;
-    }
-    return status;
-}
-
-// An entry's name as text. File names are UTF-8 here, as QFile::decodeName takes them; decoding them
-// as such directly spares its general converter, which costs more than the rest of a name's handling.
-QString nameOf(const char* raw)
-{
-    return QString::fromUtf8(raw, qsizetype(std::strlen(raw)));
-}
-
-// A type that the listing may not tell truly: the entry is looked up.
-bool needsLookup(unsigned char type)
-{
-    return type == DT_LNK || type == DT_UNKNOWN;
-}
-
-bool isSpecialFileType(unsigned char type)
-{
-    return type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
-}
-
-// The folder's path, a separator, then one entry's name in turn.
-class EntryPaths
-{
-public:
-    explicit EntryPaths(const QByteArray& folder)
-        : m_path(folder.endsWith('/') ? folder : folder + '/'), m_folderLength(m_path.size())
-    {
-    }
-    const char* of(const char* name)
-    {
-        m_path.truncate(m_folderLength);
-        m_path.append(name);
-        return m_path.constData();
-    }
-    qsizetype size() const { return m_path.size(); }
-
-private:
-    QByteArray m_path;
-    qsizetype m_folderLength;
-};
 
 // Whether what a reading of a folder found is worth keeping on this device: the file system sets a
 // folder's times whenever an entry is added to, removed from or renamed in it, and reading a folder
@@ -577,10 +244,9 @@ QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern, cons
         }
         if (status.isFolder())
             return;
-        const bool isRegular = status.reached && S_ISREG(status.target.st_mode);
         const int value =
             attributesAt(EntryAt{reader.fd(), raw, paths.of(raw)}, hiddenName, status.own, false, nullptr);
-        file.isExistingFile = isRegular && isUtf8(raw);
+        file.isExistingFile = status.isRegular() && isUtf8(raw);
         file.isHiddenArchive = value == attr::Hidden + attr::Archive;
         files.append(std::move(file));
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DosAttributes.h"
+#include "platform/EntryAttributes.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,24 +21,6 @@ inline constexpr int kNameMax = 255;
 // The attribute mask that admits hidden and system files in a directory search.
 inline constexpr int kHiddenAndSystem = attr::Hidden | attr::System;
 
-// The attribute value of a file or folder (read-only 1, hidden 2, system 4, directory 16, archive
-// 32, reparse point 1024), as a whole number:
-// - When the file system keeps the entry's Windows attributes (see DosAttributes.h), those, with the
-//   directory flag made to agree with what the entry is and the reparse-point flag added for a
-//   symbolic link.
-// - Otherwise derived: 16 for a folder and 32 for anything else, plus 2 when the name begins with
-//   ".", plus 1 when the owner may not write, plus 1024 for a symbolic link. A symbolic link is
-//   read from the link itself (its own name and mode), and counts as a folder when it leads to one,
-//   like a junction: a link to a folder is 1040, a link to a file (or to nothing) 1056. System (4)
-//   is never derived.
-// Trailing separators are ignored, so "dir/" and "dir" give the same value (a link stays a link).
-// Throws Failure (the system's description; PermissionDenied / PathNotFound where they apply) when
-// the path cannot be read. An empty path, or one holding a NUL character, is a path not found.
-int attributes(const QString& path);
-
-// The same without throwing: false (and *out untouched) when the path cannot be read.
-bool tryAttributes(const QString& path, int* out);
-
 // True for the root folder: "/" and any path made only of separators ("//").
 bool isRootPath(const QString& path);
 
@@ -55,16 +38,6 @@ struct FolderInfo
 // PathNotFound failure when it names something that is not a folder.
 FolderInfo folderInfo(const QString& path);
 
-// The names of the folder's immediate sub-folders: entries that are folders, or symbolic links that
-// lead to folders (a link counts like a junction), without "." and "..", in NTFS order
-// (ntfsNameLess). Throws Failure when the folder cannot be listed (PermissionDenied, PathNotFound,
-// or Other, with the system's description), also part-way through.
-//
-// A name whose bytes are not valid UTF-8 cannot be carried as text: it comes back with U+FFFD in
-// place of each faulty sequence, and that text names nothing on disk. Callers treat U+FFFD as a
-// character the code page cannot represent (code 63).
-QStringList subFolderNames(const QString& folder);
-
 // The wildcard directory search: the names of the folder's entries that are not folders (a symbolic
 // link that leads to a folder is a folder; any other link is listed) and whose names match the
 // pattern by wildcardMatch, in NTFS order. Hidden (2) and system (4) files are listed only when
@@ -73,23 +46,9 @@ QStringList subFolderNames(const QString& folder);
 //
 // A folder that does not exist (or is not a folder) gives an empty list, as the search finds
 // nothing there; any other failure to list it (permission denied, an I/O error) throws Failure.
-// Names that are not valid UTF-8 come back as subFolderNames describes; such a name then fails the
-// open test, so callers that apply it skip the file.
+// Names that are not valid UTF-8 come back as subFoldersWithLookups describes; such a name then
+// fails the open test, so callers that apply it skip the file.
 QStringList findFiles(const QString& folder, const QString& pattern, int attributeMask);
-
-// What the scan asks of a file the wildcard search found.
-struct FileEntry
-{
-    QString name;
-    bool isExistingFile = false; // the open test's result for the folder + name
-    int attributes = -1;         // the attribute value; -1 when the entry vanished since it was listed
-};
-
-// The wildcard search of findFiles (same names, same order, same failures), with the open test and
-// the attribute value of each name read alongside, relative to the listed folder: two system calls
-// per file instead of the five or more that isExistingFile and attributes make on every full path.
-// A name that is not valid UTF-8 is listed with isExistingFile false, as the open test would give.
-QList<FileEntry> findFileEntries(const QString& folder, const QString& pattern, int attributeMask);
 
 // What the folder scan asks of a file of a folder: the open test, and whether its attribute value is
 // exactly hidden + archive (34), the one value the scan's file filter leaves out.
@@ -128,9 +87,15 @@ struct FolderNames
     std::vector<Entry> entries;
 };
 
-// The names subFolderNames gives, in the same order and failing the same way, each with its folder
-// lookup made alongside: one system call or two per sub-folder instead of the five that folderInfo
-// makes on the whole path.
+// The folder's immediate sub-folders: entries that are folders, or symbolic links that lead to
+// folders (a link counts like a junction), without "." and "..", in NTFS order (ntfsNameLess), each
+// with its folder lookup made alongside: one system call or two per sub-folder instead of the five
+// that folderInfo makes on the whole path. Throws Failure when the folder cannot be listed
+// (PermissionDenied, PathNotFound, or Other, with the system's description), also part-way through.
+//
+// A name whose bytes are not valid UTF-8 cannot be carried as text: it comes back with U+FFFD in
+// place of each faulty sequence, and that text names nothing on disk. Callers treat U+FFFD as a
+// character the code page cannot represent (code 63).
 //
 // With `keep`, the folder's other entries are kept there for scanFiles, when a later change of the
 // folder will show in its times: both times were at least two seconds old when it was read (so that
@@ -139,9 +104,9 @@ struct FolderNames
 // F2FS). Otherwise keep->kept is false.
 QList<SubFolder> subFoldersWithLookups(const QString& folder, FolderNames* keep = nullptr);
 
-// The wildcard search of findFileEntries(folder, pattern, kHiddenAndSystem) in the form the folder
-// scan asks for: the same names in the same order, each with its open test and its attribute test,
-// read relative to the folder.
+// The wildcard search of findFiles(folder, pattern, kHiddenAndSystem) in the form the folder scan
+// asks for: the same names in the same order, each with what the open test (isExistingFile) and the
+// attribute value (attributes) would give on its whole path, read relative to the folder.
 //
 // Where the listing tells that an entry is a regular file, the file is not looked up: its open test
 // passes, and its attribute value can only be 34 when the file system keeps that value for it (a

@@ -87,7 +87,7 @@ void recordSamples(SettingsStore& settings, const QString& programFolder)
 {
     const QString prefix = sampleFolder(programFolder) + QLatin1Char('/');
     QStringList paths;
-    for (const QString& name : GetFilesInFolder(sampleFolder(programFolder), QStringLiteral("*.*"))) {
+    for (const QString& name : listFilesInFolder(sampleFolder(programFolder), QStringLiteral("*.*"))) {
         const QString path = prefix + name;
         if (!path.contains(kSeparator))
             paths.append(path);

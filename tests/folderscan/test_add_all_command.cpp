@@ -6,6 +6,7 @@
 #include "commands/AppTitle.h"
 #include "commands/FileList.h"
 #include "commands/Locations.h"
+#include "support/RefusedSystemCalls.h"
 #include "support/TestWindow.h"
 #include "window/MainWindow.h"
 
@@ -361,6 +362,69 @@ TEST(AddAllCommand, SymbolicLinkLoopsFifosAndOddNamesInTheTree)
                                                                QString(251, u'n') + ".txt"}) +
                                                        QStringList{"sub/b.txt"}));
     EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
+}
+
+// A wide tree of every kind of entry the scan tells apart, in many folders: enough for the folders to
+// be read in turns on two threads.
+struct WideTree
+{
+    Tree tree;
+    WideTree()
+    {
+        const bool attributes = tree.keepsUserAttributes();
+        for (int a = 0; a < 6; ++a)
+            for (int b = 0; b < 5; ++b)
+                for (int c = 0; c < 3; ++c) {
+                    const QString folder = QStringLiteral("d%1/e%2/f%3").arg(a).arg(b).arg(c);
+                    tree.file(folder + QStringLiteral("/plain%1.txt").arg(c));
+                    tree.file(folder + QStringLiteral("/~lock.txt"));
+                    tree.file(folder + QStringLiteral("/.dot.txt"));
+                    if (c == 1) {
+                        makeLink(QStringLiteral("plain1.txt"), tree.at(folder + QStringLiteral("/link.txt")));
+                        makeFifo(tree.at(folder + QStringLiteral("/fifo.txt")));
+                        makeLink(QStringLiteral("../.."), tree.at(folder + QStringLiteral("/up")));
+                    }
+                    if (attributes && c == 2) {
+                        tree.file(folder + QStringLiteral("/stored-hidden-archive.txt"));
+                        tree.setDosAttributes(folder + QStringLiteral("/stored-hidden-archive.txt"), 0x22);
+                        tree.folder(folder + QStringLiteral("/hidden-system"));
+                        tree.file(folder + QStringLiteral("/hidden-system/inside.txt"));
+                        tree.setDosAttributes(folder + QStringLiteral("/hidden-system"), 0x16);
+                    }
+                }
+    }
+};
+
+// Runs the command with the answer "*" on the tree; the list it leaves.
+QStringList addEverything(const Tree& tree)
+{
+    TestWindow w;
+    MainWindow& form = w.load();
+    w.dialogs.queueInput("*");
+    w.dialogs.queueFolder(tree.root());
+    clickAddAll(form);
+    EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
+    EXPECT_EQ(form.pointer().value(), PointerState::Default);
+    return form.fileList().texts();
+}
+
+TEST(AddAllCommand, FoldersReadAheadOnASecondThreadGiveWhatReadingEachInItsTurnGives)
+{
+    WideTree t;
+    // Settled times: the gathering's readings serve the file listing too.
+    QThread::msleep(2100);
+    const QStringList added = addEverything(t.tree);
+    // A plain file in each of the 90 deepest folders, and a link to it in 30 of them; nothing else.
+    EXPECT_EQ(added.size(), 120);
+    EXPECT_EQ(added.first(), t.tree.at("d0/e0/f0/plain0.txt"));
+    {
+        // Window events at every yield point: no reading made ahead is ever handed over.
+        EveryYieldPoint every;
+        EXPECT_EQ(addEverything(t.tree), added);
+    }
+    // No second thread at all.
+    if (!test::runRefusing({test::Refused::Threads}, [&] { EXPECT_EQ(addEverything(t.tree), added); }))
+        GTEST_SKIP() << "no system call filter can be set here";
 }
 
 } // namespace

@@ -211,7 +211,7 @@ TEST(DropOntoList, AFolderThatFailsPartWayIsPassedOverAndTheRestOfTheDropStillAd
     // listing it, and anything beneath it, fails.
     rounds.reset();
     QStringList once = {tree.at("dir") + u'/'};
-    GetSubDirectories2016(once, true, w.dialogs);
+    gatherSubfolders(once, true, w.dialogs);
     rounds.at(rounds.count(), [&] {
         ASSERT_TRUE(QDir(tree.at("dir")).rename("sub", "sub-moved"));
         makeLink(QStringLiteral("sub"), tree.at("dir/sub"));

@@ -63,7 +63,7 @@ TEST_F(AsUser, FoldersThatDenyListingAreRemovedAtEveryDepthAndTheirSiblingsStill
 
     ScriptedDialogs dialogs;
     QStringList folders = under(tree, {""});
-    GetSubDirectories2016(folders, true, dialogs);
+    gatherSubfolders(folders, true, dialogs);
     // "read-only" stays: it was listed, but its sub-folder cannot be looked at and is passed over.
     EXPECT_EQ(folders, under(tree, {"", "a", "b", "c", "d", "e", "read-only", "a/a1", "b/b1", "e/e1", "e/e2",
                                     "a/a1/a11"}));
@@ -82,7 +82,7 @@ TEST_F(AsUser, AChosenFolderThatDeniesListingLeavesTheListEmptyAndAddsNothing)
 
     ScriptedDialogs dialogs;
     QStringList folders = under(tree, {"closed"});
-    GetSubDirectories2016(folders, true, dialogs);
+    gatherSubfolders(folders, true, dialogs);
     EXPECT_TRUE(folders.isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 

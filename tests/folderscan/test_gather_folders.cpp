@@ -27,7 +27,7 @@ QStringList gatherRelative(const Tree& tree, ScriptedDialogs& dialogs, const QSt
                            bool recurse = true)
 {
     QStringList folders = {tree.at(start) + u'/'};
-    GetSubDirectories2016(folders, recurse, dialogs);
+    gatherSubfolders(folders, recurse, dialogs);
     QStringList relative;
     const QString prefix = tree.root() + u'/';
     for (const QString& entry : folders) {
@@ -60,7 +60,7 @@ TEST(GatherFolders, ListsSubFoldersInNtfsOrderAndKeepsSeveralStartsInTheirOrder)
     tree.folder("two/inner");
     ScriptedDialogs dialogs;
     QStringList folders = folderEntries(tree, {"two", "one"});
-    GetSubDirectories2016(folders, true, dialogs);
+    gatherSubfolders(folders, true, dialogs);
     EXPECT_EQ(folders,
               folderEntries(tree, {"two", "one", "two/inner", "one/a", "one/b", "one/C", "one/Z", "one/_x"}));
 }
@@ -149,7 +149,7 @@ TEST(GatherFolders, TheRootEntersAsTwoSeparatorsAndItsSubFoldersFollowIt)
     // The real root, one level only: its sub-folders come back as "//name/".
     ScriptedDialogs dialogs;
     QStringList folders = {QStringLiteral("//")};
-    GetSubDirectories2016(folders, false, dialogs);
+    gatherSubfolders(folders, false, dialogs);
     ASSERT_GE(folders.size(), 2);
     EXPECT_EQ(folders.first(), "//");
     EXPECT_TRUE(folders.contains("//tmp/"));
@@ -233,7 +233,7 @@ TEST(GatherFolders, UnsafeCharacterTest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(HasUnsafeChars(c.name), c.unsafe);
+        EXPECT_EQ(hasUnsafeChars(c.name), c.unsafe);
     }
 }
 
@@ -310,7 +310,7 @@ TEST(GatherFolders, PathsAsLongAsTheSystemAllowsAreGatheredAndLongerOnesLeftOutQ
 
     ScriptedDialogs dialogs;
     QStringList folders = {tree.root() + u'/'};
-    GetSubDirectories2016(folders, true, dialogs);
+    gatherSubfolders(folders, true, dialogs);
     EXPECT_TRUE(dialogs.shown().isEmpty());
     const qsizetype rootBytes = QFile::encodeName(tree.root()).size() + 1;
     // Every folder whose path the system takes is there, in order; none beyond.
@@ -333,14 +333,14 @@ TEST(GatherFolders, TheFirstYieldPointLetsWindowEventsRun)
     EventRounds rounds;
     ScriptedDialogs dialogs;
     QStringList folders = {tree.root() + u'/'};
-    GetSubDirectories2016(folders, true, dialogs);
+    gatherSubfolders(folders, true, dialogs);
     EXPECT_GE(rounds.count(), 1);
 
     // At every yield point, when asked to: the three points of this tree (start, then A, then B).
     EveryYieldPoint every;
     rounds.reset();
     folders = {tree.root() + u'/'};
-    GetSubDirectories2016(folders, true, dialogs);
+    gatherSubfolders(folders, true, dialogs);
     // Start: before its test, its one sub-folder. A: before its test, its sub-folder; B: before its
     // test. Final passes: B once at A's level, A and B at the start's level.
     EXPECT_EQ(rounds.count(), 8);
@@ -370,7 +370,7 @@ TEST(GatherFolders, AFolderThatVanishesBetweenItsDirectoryTestAndItsLookupIsRepo
     // The first yield point stands between the start's directory test and its lookup.
     rounds.at(1, [&] { QDir(tree.root()).removeRecursively(); });
     QStringList folders = {tree.root() + u'/'};
-    GetSubDirectories2016(folders, true, dialogs);
+    gatherSubfolders(folders, true, dialogs);
     EXPECT_EQ(folders, QStringList({tree.root() + u'/'}));
     const auto reports = dialogs.errorReports();
     ASSERT_EQ(reports.size(), 1);

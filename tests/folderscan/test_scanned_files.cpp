@@ -8,6 +8,8 @@
 #include "platform/DosAttributes.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "support/FileSystemReference.h"
+#include "support/RefusedSystemCalls.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -96,7 +98,7 @@ QStringList prefixed(const QString& prefix, const QStringList& names)
 TEST(ScannedFiles, FileListingGivesExistingFilesOnlyInListingOrder)
 {
     MixedFolder f;
-    const QStringList all = GetFilesInFolder(f.tree.root(), "*.*");
+    const QStringList all = listFilesInFolder(f.tree.root(), "*.*");
     // Everything that opens as a regular file, "~" names and hidden ones included; no folders, no
     // FIFOs, sockets or dangling links, nothing whose name is not UTF-8.
     QStringList expected = f.kept() + QStringList{"~lock.txt", "~$word.doc", ".profile"};
@@ -105,23 +107,23 @@ TEST(ScannedFiles, FileListingGivesExistingFilesOnlyInListingOrder)
     std::sort(expected.begin(), expected.end(),
               [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
     EXPECT_EQ(all, expected);
-    EXPECT_EQ(GetFilesInFolder(f.tree.root() + u'/', "*.*"), all);
-    EXPECT_EQ(GetFilesInFolder(f.tree.root(), "*.txt").filter(QStringLiteral("noext")), QStringList());
-    EXPECT_TRUE(GetFilesInFolder(f.tree.at("missing"), "*.*").isEmpty());
-    EXPECT_TRUE(GetFilesInFolder(f.tree.at("folder.txt"), "*.*").isEmpty());
+    EXPECT_EQ(listFilesInFolder(f.tree.root() + u'/', "*.*"), all);
+    EXPECT_EQ(listFilesInFolder(f.tree.root(), "*.txt").filter(QStringLiteral("noext")), QStringList());
+    EXPECT_TRUE(listFilesInFolder(f.tree.at("missing"), "*.*").isEmpty());
+    EXPECT_TRUE(listFilesInFolder(f.tree.at("folder.txt"), "*.*").isEmpty());
 }
 
 TEST(ScannedFiles, FilterSkipsTildeNamesFilesThatDoNotOpenAndHiddenArchiveFiles)
 {
     MixedFolder f;
     FileList list;
-    for (const QString& name : GetFilesInFolder(f.tree.root(), "*.*"))
-        AddScannedFile(list, f.tree.root(), name);
+    for (const QString& name : listFilesInFolder(f.tree.root(), "*.*"))
+        test::addScannedFile(list, f.tree.root(), name);
     EXPECT_EQ(itemsOf(list), prefixed(f.tree.root() + u'/', f.kept()));
 
     // Names that do not come from the listing: the open test decides.
     for (const char* name : {"fifo.txt", "socket.txt", "dangling.txt", "folder.txt", "missing.txt", ""})
-        AddScannedFile(list, f.tree.root(), QString::fromUtf8(name));
+        test::addScannedFile(list, f.tree.root(), QString::fromUtf8(name));
     EXPECT_EQ(list.count(), f.kept().size());
 }
 
@@ -130,15 +132,15 @@ TEST(ScannedFiles, DoubledSeparatorsAreCollapsedAsTheItemIsAdded)
     Tree tree;
     tree.file("sub/a.txt");
     FileList list;
-    AddScannedFile(list, tree.at("sub/"), "a.txt"); // a folder that still ends in a separator
-    AddScannedFile(list, tree.root() + "//sub", "a.txt");
+    test::addScannedFile(list, tree.at("sub/"), "a.txt"); // a folder that still ends in a separator
+    test::addScannedFile(list, tree.root() + "//sub", "a.txt");
     EXPECT_EQ(itemsOf(list), QStringList({tree.at("sub/a.txt"), tree.at("sub/a.txt")}));
 }
 
 TEST(ScannedFiles, AFileOfTheRootFolderGetsOneSeparator)
 {
     // The root's own folder path is "/": the item is "/" + name. Any regular file there will do.
-    const QStringList names = GetFilesInFolder("/", "*.*");
+    const QStringList names = listFilesInFolder("/", "*.*");
     QString plain;
     for (const QString& name : names)
         if (!name.startsWith(u'~') && !name.startsWith(u'.'))
@@ -146,7 +148,7 @@ TEST(ScannedFiles, AFileOfTheRootFolderGetsOneSeparator)
     if (plain.isEmpty())
         GTEST_SKIP() << "no plain regular file in /";
     FileList list;
-    AddScannedFile(list, "/", plain);
+    test::addScannedFile(list, "/", plain);
     EXPECT_EQ(itemsOf(list), QStringList({u'/' + plain}));
 
     PendingItems items(list);
@@ -164,8 +166,8 @@ TEST(ScannedFiles, BatchFormAddsWhatTheSingleFormAddsInTheSameOrder)
         for (const char* pattern : {"*.*", "*.txt", "*.TXT", "*..txt", "?.txt", "*", "noext", "*.md"}) {
             SCOPED_TRACE(folder.toStdString() + " " + pattern);
             FileList one;
-            for (const QString& name : GetFilesInFolder(folder, pattern))
-                AddScannedFile(one, folder, name);
+            for (const QString& name : listFilesInFolder(folder, pattern))
+                test::addScannedFile(one, folder, name);
             FileList batch;
             {
                 PendingItems items(batch);
@@ -180,9 +182,7 @@ TEST(ScannedFiles, BatchFormKeepsWhatTheFilterKeepsWhetherAttributesAreReadByFol
     // Regular files are not looked up in the batch form: only their stored attributes are read, by
     // the folder where the system allows it and by the whole path where it does not.
     MixedFolder f;
-    for (const bool byFolder : {true, false}) {
-        SCOPED_TRACE(byFolder ? "by folder" : "by path");
-        fs::setRelativeAttributeReads(byFolder);
+    const auto check = [&] {
         FileList batch;
         {
             PendingItems items(batch);
@@ -191,8 +191,15 @@ TEST(ScannedFiles, BatchFormKeepsWhatTheFilterKeepsWhetherAttributesAreReadByFol
         // Hidden + archive kept by Samba and dot-files (derived 34) left out, a link to a file kept,
         // FIFOs, sockets and links to nothing never listed.
         EXPECT_EQ(itemsOf(batch), prefixed(f.tree.root() + u'/', f.kept()));
+    };
+    {
+        SCOPED_TRACE("by folder");
+        check();
     }
-    fs::setRelativeAttributeReads(true);
+    SCOPED_TRACE("by path");
+    // Where the system cannot read extended attributes relative to a folder.
+    if (!test::runRefusing({test::Refused::RelativeAttributeReads}, check))
+        GTEST_SKIP() << "attributes were read by folder only: no system call filter can be set here";
 }
 
 TEST(ScannedFiles, PendingItemsReachTheViewAsOneInsertionPerBatch)
@@ -231,7 +238,7 @@ TEST(ScannedFiles, ListingFailureOfTheBatchThrowsAndAddsNothing)
     PendingItems items(list);
     EXPECT_THROW(AddScannedFiles(items, tree.at("loop"), "*.*", [](std::exception_ptr) {}), Failure);
     EXPECT_EQ(items.pendingCount(), 0);
-    EXPECT_THROW(GetFilesInFolder(tree.at("loop"), "*.*"), Failure);
+    EXPECT_THROW(listFilesInFolder(tree.at("loop"), "*.*"), Failure);
 }
 
 TEST(ScannedFiles, OpenTestAndDirectoryTest)
@@ -249,12 +256,12 @@ TEST(ScannedFiles, OpenTestAndDirectoryTest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsExistingFile(f.tree.at(QString::fromUtf8(c.name))), c.existingFile);
-        EXPECT_EQ(IsDirectory(f.tree.at(QString::fromUtf8(c.name))), c.directory);
+        EXPECT_EQ(fs::isExistingFile(f.tree.at(QString::fromUtf8(c.name))), c.existingFile);
+        EXPECT_EQ(fs::isDirectory(f.tree.at(QString::fromUtf8(c.name))), c.directory);
     }
-    EXPECT_FALSE(IsExistingFile(QString()));
-    EXPECT_FALSE(IsDirectory(QString()));
-    EXPECT_TRUE(IsDirectory(f.tree.root() + u'/'));
+    EXPECT_FALSE(fs::isExistingFile(QString()));
+    EXPECT_FALSE(fs::isDirectory(QString()));
+    EXPECT_TRUE(fs::isDirectory(f.tree.root() + u'/'));
 }
 
 } // namespace

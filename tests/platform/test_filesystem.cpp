@@ -1,6 +1,8 @@
 // The file-system layer on real files, folders, links, FIFOs and sockets in temporary folders.
 
 #include "FsTestHelpers.h"
+#include "support/FileSystemReference.h"
+#include "support/RefusedSystemCalls.h"
 
 #include "platform/DosAttributes.h"
 #include "platform/Failure.h"
@@ -72,6 +74,15 @@ Failure::Kind kindOfFailure(const std::function<void()>& call)
     }
     ADD_FAILURE() << "no failure was thrown";
     return Failure::Kind::Other;
+}
+
+// The names the sub-folder listing gives, in its order.
+QStringList subFolderNames(const QString& folder)
+{
+    QStringList names;
+    for (const fs::SubFolder& sub : fs::subFoldersWithLookups(folder))
+        names.append(sub.name);
+    return names;
 }
 
 TEST_F(FileSystemTest, DerivesAttributesFromWhatTheEntryIs)
@@ -298,10 +309,10 @@ TEST_F(FileSystemTest, ListsSubFoldersInNtfsOrder)
     makeLink(at("file"), at("d-filelink"));
     makeLink(at("gone"), at("e-dangling"));
     makeLink(QStringLiteral("."), at("self"));
-    EXPECT_EQ(fs::subFolderNames(m_dir.path()),
+    EXPECT_EQ(subFolderNames(m_dir.path()),
               QStringList({".git", "A", "a b", "b", "c-link", "self", "Z", "_x", "ñ"}));
-    EXPECT_EQ(fs::subFolderNames(m_dir.path() + QStringLiteral("//")), fs::subFolderNames(m_dir.path()));
-    EXPECT_TRUE(fs::subFolderNames(at("b")).isEmpty());
+    EXPECT_EQ(subFolderNames(m_dir.path() + QStringLiteral("//")), subFolderNames(m_dir.path()));
+    EXPECT_TRUE(subFolderNames(at("b")).isEmpty());
 
     // A link back to the folder is a folder; its identity shows where it leads.
     const fs::FolderInfo self = fs::folderInfo(at("self/"));
@@ -316,9 +327,9 @@ TEST_F(FileSystemTest, ListsSubFoldersInNtfsOrder)
 TEST_F(FileSystemTest, SubFolderListingFailuresCarryTheirKind)
 {
     writeBytes(at("file"), "x");
-    EXPECT_EQ(kindOfFailure([&] { fs::subFolderNames(at("missing")); }), Failure::Kind::PathNotFound);
-    EXPECT_EQ(kindOfFailure([&] { fs::subFolderNames(at("file")); }), Failure::Kind::PathNotFound);
-    EXPECT_EQ(kindOfFailure([&] { fs::subFolderNames(QString()); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { subFolderNames(at("missing")); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { subFolderNames(at("file")); }), Failure::Kind::PathNotFound);
+    EXPECT_EQ(kindOfFailure([&] { subFolderNames(QString()); }), Failure::Kind::PathNotFound);
     EXPECT_EQ(kindOfFailure([&] { fs::folderInfo(at("missing")); }), Failure::Kind::PathNotFound);
     EXPECT_EQ(kindOfFailure([&] { fs::folderInfo(at("file")); }), Failure::Kind::PathNotFound);
 }
@@ -329,7 +340,7 @@ TEST_F(FileSystemTest, FolderInfoKnowsTheRoot)
     EXPECT_TRUE(fs::folderInfo(QStringLiteral("//")).isRoot);
     EXPECT_FALSE(fs::folderInfo(m_dir.path()).isRoot);
     EXPECT_EQ(fs::folderInfo(m_dir.path()).attributes, 16);
-    EXPECT_FALSE(fs::subFolderNames(QStringLiteral("//")).isEmpty());
+    EXPECT_FALSE(subFolderNames(QStringLiteral("//")).isEmpty());
 }
 
 TEST_F(FileSystemTest, UnusualNamesComeBackAsTheyAre)
@@ -345,7 +356,7 @@ TEST_F(FileSystemTest, UnusualNamesComeBackAsTheyAre)
         makeFolder(at("folders/" + name));
         writeBytes(at("files/" + name), "x");
     }
-    EXPECT_EQ(fs::subFolderNames(at("folders")), names);
+    EXPECT_EQ(subFolderNames(at("folders")), names);
     EXPECT_EQ(fs::findFiles(at("files"), "*.*", fs::kHiddenAndSystem), names);
     for (const QString& name : names) {
         EXPECT_TRUE(fs::isExistingFile(at("files/" + name)));
@@ -363,7 +374,7 @@ TEST_F(FileSystemTest, NamesThatAreNotUtf8CannotBeReopened)
     writeBytes(QFile::decodeName(folder + "/ok.txt"), "x");
     ASSERT_EQ(::close(::open((folder + "/bad\376.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
 
-    const QStringList folders = fs::subFolderNames(m_dir.path());
+    const QStringList folders = subFolderNames(m_dir.path());
     ASSERT_EQ(folders.size(), 1);
     EXPECT_TRUE(folders.first().contains(QChar(0xFFFD)));
     EXPECT_FALSE(fs::isDirectory(at(folders.first())));
@@ -448,7 +459,7 @@ TEST_F(FileSystemTest, EntryListingAgreesWithTheSeparateTests)
         for (const char* pattern : {"*.*", "*.txt", "?ock"}) {
             SCOPED_TRACE(std::string(pattern) + " mask " + std::to_string(mask));
             const QStringList names = fs::findFiles(m_dir.path(), pattern, mask);
-            const QList<fs::FileEntry> entries = fs::findFileEntries(m_dir.path(), pattern, mask);
+            const QList<test::FileEntry> entries = test::findFileEntries(m_dir.path(), pattern, mask);
             ASSERT_EQ(entries.size(), names.size());
             for (qsizetype i = 0; i < entries.size(); ++i) {
                 SCOPED_TRACE(entries[i].name.toStdString());
@@ -462,9 +473,10 @@ TEST_F(FileSystemTest, EntryListingAgreesWithTheSeparateTests)
                 }
             }
         }
-    const QList<fs::FileEntry> all = fs::findFileEntries(m_dir.path() + u'/', "*.*", fs::kHiddenAndSystem);
+    const QList<test::FileEntry> all =
+        test::findFileEntries(m_dir.path() + u'/', "*.*", fs::kHiddenAndSystem);
     QStringList existing;
-    for (const fs::FileEntry& entry : all)
+    for (const test::FileEntry& entry : all)
         if (entry.isExistingFile)
             existing.append(entry.name);
     QStringList expected = {".hidden",    "A.TXT", "b.txt", "linked-file",
@@ -475,7 +487,7 @@ TEST_F(FileSystemTest, EntryListingAgreesWithTheSeparateTests)
     std::sort(expected.begin(), expected.end(),
               [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
     EXPECT_EQ(existing, expected);
-    EXPECT_TRUE(fs::findFileEntries(at("missing"), "*.*", fs::kHiddenAndSystem).isEmpty());
+    EXPECT_TRUE(test::findFileEntries(at("missing"), "*.*", fs::kHiddenAndSystem).isEmpty());
 }
 
 TEST_F(FileSystemTest, OpenTestIsTrueOnlyForRegularFiles)
@@ -520,14 +532,20 @@ TEST_F(FileSystemTest, OpenTestIsTrueOnlyForRegularFiles)
     }
 }
 
-// Attribute reads go by the whole path while one of these lives, as they do where the system
-// cannot read them relative to a folder.
-class AttributeReadsByPath
+// Runs `check` as this system reads extended attributes (relative to the folder, where it can), then
+// in a child process on which the system lacks the call for that, so that every read there goes by
+// the whole path. False when no such child can be made here (only the first run was made).
+bool byFolderAndByPath(const std::function<void()>& check)
 {
-public:
-    AttributeReadsByPath() { fs::setRelativeAttributeReads(false); }
-    ~AttributeReadsByPath() { fs::setRelativeAttributeReads(true); }
-};
+    {
+        SCOPED_TRACE("by folder");
+        check();
+    }
+    SCOPED_TRACE("by path");
+    return test::runRefusing({test::Refused::RelativeAttributeReads}, check);
+}
+
+constexpr char kByFolderOnly[] = "attributes were read by folder only: no system call filter can be set here";
 
 // A folder holding an entry of every kind the scan's file tests tell apart, with the Windows
 // attributes Samba keeps where the file system can hold them.
@@ -580,16 +598,13 @@ TEST_F(FileSystemTest, FileScanAgreesWithTheEntryListingWhetherAttributesAreRead
     const RemoveByBytes cleanup({native + "/bad\376.txt"});
     ASSERT_EQ(::close(::open((native + "/bad\376.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
 
-    for (const bool byPath : {false, true}) {
-        std::optional<AttributeReadsByPath> mode;
-        if (byPath)
-            mode.emplace();
+    const bool byPath = byFolderAndByPath([&] {
         for (const QString& folder : {m_dir.path(), m_dir.path() + u'/'})
             for (const char* pattern : {"*.*", "*.txt", "*.TXT", "?ock.txt", "link*", "noext"}) {
-                SCOPED_TRACE(std::string(pattern) + (byPath ? " by path" : " by folder"));
+                SCOPED_TRACE(pattern);
                 const QList<fs::ScannedFile> scanned = fs::scanFiles(folder, pattern);
-                const QList<fs::FileEntry> entries =
-                    fs::findFileEntries(folder, pattern, fs::kHiddenAndSystem);
+                const QList<test::FileEntry> entries =
+                    test::findFileEntries(folder, pattern, fs::kHiddenAndSystem);
                 ASSERT_EQ(scanned.size(), entries.size());
                 for (qsizetype i = 0; i < entries.size(); ++i) {
                     SCOPED_TRACE(entries[i].name.toStdString());
@@ -598,7 +613,7 @@ TEST_F(FileSystemTest, FileScanAgreesWithTheEntryListingWhetherAttributesAreRead
                     EXPECT_EQ(scanned[i].isHiddenArchive, entries[i].attributes == 34);
                 }
             }
-    }
+    });
 
     // What the filter keeps of it: regular files and links to them, not hidden + archive (34).
     QStringList kept;
@@ -616,6 +631,8 @@ TEST_F(FileSystemTest, FileScanAgreesWithTheEntryListingWhetherAttributesAreRead
     std::sort(expected.begin(), expected.end(),
               [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
     EXPECT_EQ(kept, expected);
+    if (!byPath)
+        GTEST_SKIP() << kByFolderOnly;
 }
 
 TEST_F(FileSystemTest, FileScanFailsLikeTheSearchOnlyWhereTheFolderCannotBeRead)
@@ -655,13 +672,9 @@ TEST_F(FileSystemTest, SubFolderLookupsMadeWhileListingGiveWhatLookupsByPathGive
     const RemoveByBytes cleanup({native + "/bad\377dir"});
     ASSERT_EQ(::mkdir((native + "/bad\377dir").constData(), 0755), 0);
 
-    for (const bool byPath : {false, true}) {
-        SCOPED_TRACE(byPath ? "by path" : "by folder");
-        std::optional<AttributeReadsByPath> mode;
-        if (byPath)
-            mode.emplace();
+    const bool byPath = byFolderAndByPath([&] {
         const QList<fs::SubFolder> found = fs::subFoldersWithLookups(m_dir.path() + u'/');
-        const QStringList names = fs::subFolderNames(m_dir.path());
+        const QStringList names = test::subFolderNames(m_dir.path());
         ASSERT_EQ(found.size(), names.size());
         for (qsizetype i = 0; i < found.size(); ++i) {
             SCOPED_TRACE(found[i].name.toStdString());
@@ -677,10 +690,12 @@ TEST_F(FileSystemTest, SubFolderLookupsMadeWhileListingGiveWhatLookupsByPathGive
             EXPECT_EQ(found[i].info->device, byPathInfo.device);
             EXPECT_EQ(found[i].info->inode, byPathInfo.inode);
         }
-    }
+    });
     setMode(at("frozen"), 0755);
     EXPECT_EQ(kindOfFailure([&] { fs::subFoldersWithLookups(at("missing")); }), Failure::Kind::PathNotFound);
     EXPECT_EQ(kindOfFailure([&] { fs::subFoldersWithLookups(at("probe")); }), Failure::Kind::PathNotFound);
+    if (!byPath)
+        GTEST_SKIP() << kByFolderOnly;
 }
 
 TEST_F(FileSystemTest, StoredAttributesReadRelativeToAFolderTellAnEntryThatIsGone)
@@ -693,11 +708,7 @@ TEST_F(FileSystemTest, StoredAttributesReadRelativeToAFolderTellAnEntryThatIsGon
     ASSERT_GE(folder, 0);
     struct stat self;
     ASSERT_EQ(::fstat(folder, &self), 0);
-    for (const bool byPath : {false, true}) {
-        SCOPED_TRACE(byPath ? "by path" : "by folder");
-        std::optional<AttributeReadsByPath> mode;
-        if (byPath)
-            mode.emplace();
+    const bool byPath = byFolderAndByPath([&] {
         const auto read = [&](const char* name, bool* uncertain) {
             const QByteArray path = QFile::encodeName(at(QString::fromUtf8(name)));
             return fs::storedDosAttributesAt(fs::EntryAt{folder, name, path.constData()},
@@ -709,8 +720,10 @@ TEST_F(FileSystemTest, StoredAttributesReadRelativeToAFolderTellAnEntryThatIsGon
         EXPECT_FALSE(uncertain);
         EXPECT_EQ(read("gone.txt", &uncertain), std::nullopt);
         EXPECT_TRUE(uncertain);
-    }
+    });
     ::close(folder);
+    if (!byPath)
+        GTEST_SKIP() << kByFolderOnly;
 }
 
 TEST_F(FileSystemTest, AKeptReadingServesTheFileScanOnlyWhileTheFolderIsUnchanged)

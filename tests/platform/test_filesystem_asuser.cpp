@@ -64,7 +64,7 @@ TEST_F(AsUserTest, FoldersThatDenyListingReportPermissionDenied)
     for (const char* name : {"closed", "write-search-only"}) {
         SCOPED_TRACE(name);
         const QString folder = at(QString::fromUtf8(name));
-        EXPECT_EQ(kindOf([&] { fs::subFolderNames(folder); }), Failure::Kind::PermissionDenied);
+        EXPECT_EQ(kindOf([&] { fs::subFoldersWithLookups(folder); }), Failure::Kind::PermissionDenied);
         EXPECT_EQ(kindOf([&] { fs::findFiles(folder, "*.*", fs::kHiddenAndSystem); }),
                   Failure::Kind::PermissionDenied);
         // The folder itself can still be looked up: its parent is readable.

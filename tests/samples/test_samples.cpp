@@ -193,7 +193,7 @@ TEST(loadSamples, TheBundledSamplesLoadInTheFoldersOrderAndYesOpensTheirFolder)
     clickLoad(form);
     QStringList expected;
     const QString folder = t.programFolder() + QStringLiteral("/Samples");
-    for (const QString& name : GetFilesInFolder(folder, QStringLiteral("*.*")))
+    for (const QString& name : listFilesInFolder(folder, QStringLiteral("*.*")))
         expected << folder + QLatin1Char('/') + name;
     EXPECT_GE(expected.size(), 3);
     EXPECT_TRUE(expected.contains(folder + QStringLiteral("/01 Welcome.txt")));
