@@ -16,7 +16,8 @@
 
 #include "commands/CommandContext.h"
 #include "commands/FileList.h"
-#include "folderscan/AddAllCommand.h"
+#include "filelist/AddAllCommand.h"
+#include "filelist/PendingItems.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/DosAttributes.h"
@@ -227,9 +228,9 @@ int main(int argc, char** argv)
             quorvane::PendingItems items(detached);
             timer.start();
             for (qsizetype i = 0; i < folders.size(); ++i)
-                quorvane::AddScannedFiles(
-                    items, folders[i].chopped(1), QStringLiteral("*.*"), [](std::exception_ptr) {},
-                    listed.at(i, folders[i]));
+                quorvane::scanFolderFiles([&](const QString& path) { items.add(path); },
+                                          folders[i].chopped(1), QStringLiteral("*.*"),
+                                          [](std::exception_ptr) {}, listed.at(i, folders[i]));
             parts.listFilter = double(timer.nsecsElapsed()) / 1e9;
         }
         list.clear();

@@ -5,6 +5,7 @@
 #include "commands/ErrorGuard.h"
 #include "commands/FileList.h"
 #include "filelist/NaturalOrder.h"
+#include "filelist/PendingItems.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -87,7 +88,8 @@ void gatherFolder(const QString& folder, const QString& pattern, ReportingDialog
     for (qsizetype i = 0; i < folders.size(); ++i) {
         const QString scanned = folders[i].chopped(1);
         try {
-            AddScannedFiles(items, scanned, pattern, fileFailed, listed.at(i, folders[i]));
+            scanFolderFiles([&](const QString& path) { items.add(path); }, scanned, pattern, fileFailed,
+                            listed.at(i, folders[i]));
         } catch (...) {
             report.problem(scanned + QStringLiteral(": ") + ErrorGuard::describe(std::current_exception()));
             ++failures;

@@ -66,16 +66,4 @@ void FileList::select(int position)
     m_selection.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-QString collapseSeparators(const QString& path)
-{
-    QString result;
-    result.reserve(path.size());
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        result.append(path.at(i));
-        if (path.at(i) == QLatin1Char('/') && i + 1 < path.size() && path.at(i + 1) == QLatin1Char('/'))
-            ++i;
-    }
-    return result;
-}
-
 } // namespace quorvane

@@ -43,8 +43,4 @@ private:
     QItemSelectionModel m_selection;
 };
 
-// The path normaliser: every pair of separators becomes one, in one left-to-right pass over
-// non-overlapping pairs ("a//b" -> "a/b", "a///b" -> "a//b", "//x" -> "/x").
-QString collapseSeparators(const QString& path);
-
 } // namespace quorvane

@@ -6,6 +6,7 @@
 #include "commands/FileList.h"
 #include "commands/Locations.h"
 #include "platform/Dialogs.h"
+#include "platform/NativePath.h"
 #include "platform/SelectionTooLarge.h"
 
 namespace quorvane {
@@ -56,7 +57,7 @@ void addFilesByDialog(CommandContext& context)
     QStringList paths;
     paths.reserve(picked.size());
     for (const QString& path : picked)
-        paths.append(collapseSeparators(path));
+        paths.append(fs::collapseSeparators(path));
     guard.step(140, [&] { context.list.appendMany(paths); });
 }
 

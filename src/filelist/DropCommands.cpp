@@ -1,6 +1,7 @@
 #include "filelist/DropCommands.h"
 
 #include "commands/CommandContext.h"
+#include "filelist/PendingItems.h"
 #include "folderscan/AddFolder.h"
 #include "platform/FileSystem.h"
 
@@ -58,7 +59,8 @@ void onListDrop(CommandContext& context, const QMimeData* data)
             // A folder that cannot be listed now (it changed since it was gathered), or a file whose
             // tests fail, is passed over; the rest of the drop goes on.
             try {
-                AddScannedFiles(items, entry.chopped(1), QStringLiteral("*.*"), [](std::exception_ptr) {});
+                scanFolderFiles([&](const QString& path) { items.add(path); }, entry.chopped(1),
+                                QStringLiteral("*.*"), [](std::exception_ptr) {});
             } catch (...) {
             }
         }

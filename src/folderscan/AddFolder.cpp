@@ -1,7 +1,6 @@
 #include "folderscan/AddFolder.h"
 
 #include "commands/ErrorGuard.h"
-#include "commands/FileList.h"
 #include "commands/Locations.h"
 #include "commands/YieldPoint.h"
 #include "platform/Failure.h"
@@ -289,23 +288,6 @@ QStringList listFilesInFolder(const QString& folder, const QString& pattern)
     return result;
 }
 
-PendingItems::~PendingItems()
-{
-    try {
-        flush();
-    } catch (...) {
-        // Out of memory while appending: what the list already holds stays.
-    }
-}
-
-void PendingItems::flush()
-{
-    if (m_pending.isEmpty())
-        return;
-    m_list.appendMany(m_pending);
-    m_pending.clear();
-}
-
 struct ListedFolders::ReadingAhead
 {
     fs::ReadAhead<QList<fs::ScannedFile>> files;
@@ -396,8 +378,8 @@ const fs::FolderNames* ListedFolders::at(qsizetype index, const QString& folderE
     return &m_read[std::size_t(index)];
 }
 
-void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
-                     const std::function<void(std::exception_ptr)>& fileFailed,
+void scanFolderFiles(const std::function<void(const QString& path)>& found, const QString& folder,
+                     const QString& pattern, const std::function<void(std::exception_ptr)>& fileFailed,
                      const fs::FolderNames* earlier)
 {
     QList<fs::ScannedFile> files;
@@ -409,7 +391,7 @@ void AddScannedFiles(PendingItems& items, const QString& folder, const QString& 
             throw;
     }
     // The names hold no separator, so collapsing the folder part alone gives the same paths.
-    const QString prefix = collapseSeparators(folder + u'/');
+    const QString prefix = fs::collapseSeparators(folder + u'/');
     // The files were read relative to the folder; by its full path, a file whose path the system
     // cannot take (PATH_MAX bytes or more, with its NUL) does not open.
     const qsizetype folderBytes = folder.toUtf8().size() + 1;
@@ -423,7 +405,7 @@ void AddScannedFiles(PendingItems& items, const QString& folder, const QString& 
                 continue;
             if (file.isHiddenArchive)
                 continue;
-            items.add(prefix + file.name);
+            found(prefix + file.name);
         } catch (...) {
             fileFailed(std::current_exception());
         }

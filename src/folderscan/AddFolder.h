@@ -12,7 +12,6 @@
 namespace quorvane {
 
 class Dialogs;
-class FileList;
 
 // The folder routines: gathering a folder tree, listing one folder's files by pattern, and the
 // per-file filter that appends a scanned file to the list.
@@ -21,7 +20,7 @@ class FileList;
 // that listing the folders' files need not read them again while they stay unchanged (see
 // fs::scanFiles). Filled by gatherSubfolders.
 //
-// When the folders' files are then listed in the order of the list, each AddScannedFiles given what
+// When the folders' files are then listed in the order of the list, each scanFolderFiles given what
 // at() gives, the next folder's files are read on a second thread while the caller works on one
 // folder's (see fs::ReadAhead): the same files, the same failures, at the same points.
 class ListedFolders
@@ -83,30 +82,8 @@ bool hasUnsafeChars(const QString& name);
 // other failure of the search throws Failure.
 QStringList listFilesInFolder(const QString& folder, const QString& pattern);
 
-// The items one adding command finds, appended to the list in batches: each batch is one change for
-// the view, however many items it holds. Items keep the order in which they were added. Whatever is
-// still pending when the batch is destroyed is appended then, so that a command that stops early
-// still keeps every item it found.
-class PendingItems
-{
-public:
-    explicit PendingItems(FileList& list) : m_list(list) {}
-    ~PendingItems();
-    PendingItems(const PendingItems&) = delete;
-    PendingItems& operator=(const PendingItems&) = delete;
-
-    void add(const QString& path) { m_pending.append(path); }
-    // Appends what is pending to the list now.
-    void flush();
-    qsizetype pendingCount() const { return m_pending.size(); }
-
-private:
-    FileList& m_list;
-    QStringList m_pending;
-};
-
-// The per-file filter over the folder's files that match the pattern, into `items`: for every name
-// listFilesInFolder(folder, pattern) gives, in its order, folder + "/" + name with doubled separators
+// The per-file filter over the folder's files that match the pattern, each path handed to `found`: for every
+// name listFilesInFolder(folder, pattern) gives, in its order, folder + "/" + name with doubled separators
 // collapsed, unless the name begins with "~", the path fails the open test, or its attribute value
 // is exactly 34 (hidden + archive). `folder` has no trailing separator, except the root "/".
 //
@@ -114,8 +91,8 @@ private:
 // when the folder has not changed since (see fs::scanFiles). A failure to list the folder throws
 // before anything is added. A failure of one file's tests goes to `fileFailed`, and the pass goes on
 // with the next name.
-void AddScannedFiles(PendingItems& items, const QString& folder, const QString& pattern,
-                     const std::function<void(std::exception_ptr)>& fileFailed,
+void scanFolderFiles(const std::function<void(const QString& path)>& found, const QString& folder,
+                     const QString& pattern, const std::function<void(std::exception_ptr)>& fileFailed,
                      const fs::FolderNames* earlier = nullptr);
 
 } // namespace quorvane

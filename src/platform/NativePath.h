@@ -18,4 +18,8 @@ QString withoutTrailingSeparators(const QString& path);
 // The last name of the path ("a/b/c" -> "c", "a/b/" -> "b", "/" -> "").
 QString lastName(const QString& path);
 
+// The path normaliser: every pair of separators becomes one, in one left-to-right pass over
+// non-overlapping pairs ("a//b" -> "a/b", "a///b" -> "a//b", "//x" -> "/x").
+QString collapseSeparators(const QString& path);
+
 } // namespace quorvane::fs

@@ -1,5 +1,6 @@
 #include "commands/FileList.h"
 #include "platform/Failure.h"
+#include "platform/NativePath.h"
 #include "support/TestWindow.h"
 #include "window/FileListView.h"
 #include "window/MainWindow.h"
@@ -48,7 +49,7 @@ TEST(collapseSeparators, PairsOfSeparatorsBecomeOneInOnePass)
         {"a\\\\b", "a\\\\b"}, // a backslash is an ordinary character here
     };
     for (const auto& row : table)
-        EXPECT_EQ(collapseSeparators(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
+        EXPECT_EQ(fs::collapseSeparators(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
 }
 
 TEST(FileList, AppendKeepsTextsUnchangedAndDuplicatesAndContainsIsExact)

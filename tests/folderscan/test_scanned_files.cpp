@@ -4,6 +4,7 @@
 #include "ScanFixtures.h"
 
 #include "commands/FileList.h"
+#include "filelist/PendingItems.h"
 #include "folderscan/AddFolder.h"
 #include "platform/DosAttributes.h"
 #include "platform/Failure.h"
@@ -152,7 +153,8 @@ TEST(ScannedFiles, AFileOfTheRootFolderGetsOneSeparator)
     EXPECT_EQ(itemsOf(list), QStringList({u'/' + plain}));
 
     PendingItems items(list);
-    AddScannedFiles(items, "/", plain, [](std::exception_ptr) { ADD_FAILURE(); });
+    scanFolderFiles([&](const QString& path) { items.add(path); }, "/", plain,
+                    [](std::exception_ptr) { ADD_FAILURE(); });
     items.flush();
     EXPECT_EQ(itemsOf(list), QStringList({u'/' + plain, u'/' + plain}));
 }
@@ -171,7 +173,8 @@ TEST(ScannedFiles, BatchFormAddsWhatTheSingleFormAddsInTheSameOrder)
             FileList batch;
             {
                 PendingItems items(batch);
-                AddScannedFiles(items, folder, pattern, [](std::exception_ptr) { ADD_FAILURE(); });
+                scanFolderFiles([&](const QString& path) { items.add(path); }, folder, pattern,
+                                [](std::exception_ptr) { ADD_FAILURE(); });
             }
             EXPECT_EQ(itemsOf(batch), itemsOf(one));
         }
@@ -186,7 +189,8 @@ TEST(ScannedFiles, BatchFormKeepsWhatTheFilterKeepsWhetherAttributesAreReadByFol
         FileList batch;
         {
             PendingItems items(batch);
-            AddScannedFiles(items, f.tree.root(), "*.*", [](std::exception_ptr) { ADD_FAILURE(); });
+            scanFolderFiles([&](const QString& path) { items.add(path); }, f.tree.root(), "*.*",
+                            [](std::exception_ptr) { ADD_FAILURE(); });
         }
         // Hidden + archive kept by Samba and dot-files (derived 34) left out, a link to a file kept,
         // FIFOs, sockets and links to nothing never listed.
@@ -212,7 +216,8 @@ TEST(ScannedFiles, PendingItemsReachTheViewAsOneInsertionPerBatch)
     QSignalSpy inserted(&list.model(), &QAbstractItemModel::rowsInserted);
     {
         PendingItems items(list);
-        AddScannedFiles(items, tree.root(), "*.*", [](std::exception_ptr) {});
+        scanFolderFiles([&](const QString& path) { items.add(path); }, tree.root(), "*.*",
+                        [](std::exception_ptr) {});
         EXPECT_EQ(list.count(), 1); // nothing appended yet
         items.flush();
         EXPECT_EQ(list.count(), 501);
@@ -236,7 +241,9 @@ TEST(ScannedFiles, ListingFailureOfTheBatchThrowsAndAddsNothing)
     makeLink(QStringLiteral("loop"), tree.at("loop")); // listing it fails: too many levels of links
     FileList list;
     PendingItems items(list);
-    EXPECT_THROW(AddScannedFiles(items, tree.at("loop"), "*.*", [](std::exception_ptr) {}), Failure);
+    EXPECT_THROW(scanFolderFiles([&](const QString& path) { items.add(path); }, tree.at("loop"), "*.*",
+                                 [](std::exception_ptr) {}),
+                 Failure);
     EXPECT_EQ(items.pendingCount(), 0);
     EXPECT_THROW(listFilesInFolder(tree.at("loop"), "*.*"), Failure);
 }

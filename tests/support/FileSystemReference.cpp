@@ -155,7 +155,7 @@ void addScannedFile(FileList& list, const QString& folder, const QString& name)
         return;
     if (fs::attributes(path) == fs::attr::Hidden + fs::attr::Archive)
         return;
-    list.append(collapseSeparators(path));
+    list.append(fs::collapseSeparators(path));
 }
 
 } // namespace quorvane::test

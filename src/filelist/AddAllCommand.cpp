@@ -1,10 +1,11 @@
-#include "folderscan/AddAllCommand.h"
+#include "filelist/AddAllCommand.h"
 
 #include "commands/AppTitle.h"
 #include "commands/CommandContext.h"
 #include "commands/ErrorGuard.h"
 #include "commands/Locations.h"
 #include "commands/PointerState.h"
+#include "filelist/PendingItems.h"
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
@@ -70,7 +71,8 @@ void addAllInFolder(CommandContext& context)
         guard.step(120, [&] { folder = entry.chopped(1); });
         guard.step(122, [&] {
             try {
-                AddScannedFiles(items, folder, pattern, reportFileFailure, listed.at(i, entry));
+                scanFolderFiles([&](const QString& path) { items.add(path); }, folder, pattern,
+                                reportFileFailure, listed.at(i, entry));
             } catch (...) {
                 items.flush();
                 throw;
