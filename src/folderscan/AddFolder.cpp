@@ -53,8 +53,9 @@ bool leadsBack(const fs::FolderInfo& info, const Ancestors& ancestors)
 
 bool isShortEnough(const QString& folderPath)
 {
-    // The system counts bytes, and the terminating NUL with them.
-    return folderPath.toUtf8().size() < fs::kPathMax;
+    // The system counts bytes, and the terminating NUL with them; no character takes more than three
+    // bytes for each of its UTF-16 units.
+    return 3 * folderPath.size() < fs::kPathMax || folderPath.toUtf8().size() < fs::kPathMax;
 }
 
 bool passesNameFilter(const QString& name)
@@ -87,12 +88,12 @@ private:
     std::size_t expand(FolderEntries& folders, std::size_t at, FolderEntries& found);
     QList<fs::SubFolder> list(FolderEntries& folders, std::size_t at);
     std::size_t nextToExpand(const FolderEntries& folders, std::size_t at) const;
-    void readAhead(const FolderEntry& entry);
+    void readAhead(const FolderEntries& folders, std::size_t at);
 
     Dialogs& m_dialogs;
     bool m_keep;
     YieldPoint m_yield;
-    // Folders read on the second thread, in turns with this one (see list()).
+    // The folders the pass expands next, read ahead.
     fs::ReadAhead<Listing> m_ahead;
 };
 
@@ -199,21 +200,17 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
     return at + 1;
 }
 
-// The listing of folders[at] (what the listing kept goes to the entry). The folders the pass
-// expands are read in turns: one by the second thread while this thread reads the one before.
+// The listing of folders[at] (what the listing kept goes to the entry): read ahead while the
+// folders before it were handled, or now.
 QList<fs::SubFolder> Gatherer::list(FolderEntries& folders, std::size_t at)
 {
     FolderEntry& entry = folders[at];
-    const std::size_t next = nextToExpand(folders, at);
-    if (std::optional<Listing> listing = m_ahead.take(entry.path)) {
-        if (const std::size_t after = nextToExpand(folders, next); after < folders.size())
-            readAhead(folders[after]);
-        entry.read = std::move(listing->kept);
-        return std::move(listing->subFolders);
-    }
-    if (next < folders.size() && !m_ahead.holds(folders[next].path))
-        readAhead(folders[next]);
-    return fs::subFoldersWithLookups(entry.path, m_keep ? &entry.read : nullptr);
+    std::optional<Listing> listing = m_ahead.take(entry.path);
+    readAhead(folders, at);
+    if (!listing)
+        return fs::subFoldersWithLookups(entry.path, m_keep ? &entry.read : nullptr);
+    entry.read = std::move(listing->kept);
+    return std::move(listing->subFolders);
 }
 
 // The position of the entry after folders[at] that the pass will expand next, as far as the lookups
@@ -232,13 +229,20 @@ std::size_t Gatherer::nextToExpand(const FolderEntries& folders, std::size_t at)
     return folders.size();
 }
 
-void Gatherer::readAhead(const FolderEntry& entry)
+// Fills the window of readings ahead with the folders the pass will expand after folders[at].
+void Gatherer::readAhead(const FolderEntries& folders, std::size_t at)
 {
-    m_ahead.start(entry.path, [path = entry.path, keep = m_keep] {
-        Listing listing;
-        listing.subFolders = fs::subFoldersWithLookups(path, keep ? &listing.kept : nullptr);
-        return listing;
-    });
+    for (std::size_t next = nextToExpand(folders, at); next < folders.size() && !m_ahead.isFull();
+         next = nextToExpand(folders, next)) {
+        const QString& path = folders[next].path;
+        if (m_ahead.contains(path))
+            continue;
+        m_ahead.add(path, [path, keep = m_keep] {
+            Listing listing;
+            listing.subFolders = fs::subFoldersWithLookups(path, keep ? &listing.kept : nullptr);
+            return listing;
+        });
+    }
 }
 
 } // namespace
@@ -291,6 +295,7 @@ QStringList listFilesInFolder(const QString& folder, const QString& pattern)
 struct ListedFolders::ReadingAhead
 {
     fs::ReadAhead<QList<fs::ScannedFile>> files;
+    qsizetype lastAdded = -1; // the position of the last folder added to the window
 };
 
 namespace {
@@ -311,7 +316,7 @@ QString readingKey(qsizetype index, const QString& folder, const QString& patter
 
 } // namespace
 
-// Lists the files of the gathered folders, the next one read ahead while the caller works on one.
+// Lists the files of the gathered folders, the next ones read ahead while the caller works on one.
 class ListedFolderFiles
 {
 public:
@@ -322,36 +327,24 @@ public:
         const ListedFolders* listed = t_asked.listed;
         if (!earlier || !listed || &listed->m_read[std::size_t(t_asked.index)] != earlier)
             return fs::scanFiles(folder, pattern, earlier);
-        // The folders are read in turns: one by the second thread while this thread reads the one
-        // before.
         const qsizetype at = t_asked.index;
-        auto& ahead = listed->m_ahead->files;
-        if (std::optional<QList<fs::ScannedFile>> files = ahead.take(readingKey(at, folder, pattern))) {
-            readAhead(*listed, at + 2, pattern);
-            return std::move(*files);
+        ListedFolders::ReadingAhead& ahead = *listed->m_ahead;
+        std::optional<QList<fs::ScannedFile>> files = ahead.files.take(readingKey(at, folder, pattern));
+        if (!files || ahead.lastAdded < at)
+            ahead.lastAdded = at; // nothing of what lies ahead may be in the window any more
+        // The caller lists the folders in the order of the list; the folder of an entry is the entry
+        // without its trailing separator.
+        while (ahead.lastAdded + 1 < listed->m_entries.size() && !ahead.files.isFull()) {
+            const qsizetype next = ahead.lastAdded + 1;
+            const QString nextFolder = listed->m_entries[next].chopped(1);
+            const fs::FolderNames* nextRead = &listed->m_read[std::size_t(next)];
+            if (!ahead.files.add(readingKey(next, nextFolder, pattern), [nextFolder, pattern, nextRead] {
+                    return fs::scanFiles(nextFolder, pattern, nextRead);
+                }))
+                break;
+            ahead.lastAdded = next;
         }
-        if (at + 1 < listed->m_entries.size() &&
-            !ahead.holds(readingKey(at + 1, folderOf(*listed, at + 1), pattern)))
-            readAhead(*listed, at + 1, pattern);
-        return fs::scanFiles(folder, pattern, earlier);
-    }
-
-private:
-    // The caller lists the folders in the order of the list; the folder of an entry is the entry
-    // without its trailing separator.
-    static QString folderOf(const ListedFolders& listed, qsizetype index)
-    {
-        return listed.m_entries[index].chopped(1);
-    }
-
-    static void readAhead(const ListedFolders& listed, qsizetype index, const QString& pattern)
-    {
-        if (index >= listed.m_entries.size())
-            return;
-        const QString folder = folderOf(listed, index);
-        const fs::FolderNames* read = &listed.m_read[std::size_t(index)];
-        listed.m_ahead->files.start(readingKey(index, folder, pattern),
-                                    [folder, pattern, read] { return fs::scanFiles(folder, pattern, read); });
+        return files ? std::move(*files) : fs::scanFiles(folder, pattern, earlier);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ReadAhead.h"
 
 #include <QAbstractEventDispatcher>
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -8,10 +9,10 @@ namespace quorvane::fs {
 
 namespace {
 
-// How long a thread keeps looking at the slot before it sleeps until the slot changes: the second
-// thread waits so for the next reading, the caller for a reading under way. A scan hands over a
-// reading every few tens of microseconds, about what reading a small folder takes; a thread that
-// sleeps in between takes longer than that to be woken.
+// How long a thread keeps looking before it sleeps until it is woken: the second thread waits so for
+// the next job, the caller for a job under way. A scan hands over a job every few tens of
+// microseconds, about what reading a small folder takes; a thread that sleeps in between takes
+// longer than that to be woken.
 constexpr std::chrono::microseconds kSpinning{100};
 
 inline void pause()
@@ -23,12 +24,30 @@ inline void pause()
 #endif
 }
 
+// Waits until `changed` is true: looking again and again for a while, then sleeping on `value` until
+// it is notified, for as long as it holds `seen`.
+template <typename T, typename Changed> void waitFor(const std::atomic<T>& value, T seen, Changed changed)
+{
+    const auto until = std::chrono::steady_clock::now() + kSpinning;
+    do {
+        for (int spins = 0; spins < 32; ++spins) {
+            if (changed())
+                return;
+            pause();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    while (!changed()) {
+        value.wait(seen, std::memory_order_acquire);
+        seen = value.load(std::memory_order_acquire);
+    }
+}
+
 } // namespace
 
-ReadAheadThread::ReadAheadThread()
+ReadAheadWindow::ReadAheadWindow()
 {
-    // Window events run in the thread that owns the window, through its event dispatcher; both of
-    // these signals come before or after each round of them.
+    // Window events run in the thread that owns the window, through its event dispatcher; one of
+    // these signals comes before each round of them.
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) {
         m_unavailable = true;
@@ -39,20 +58,14 @@ ReadAheadThread::ReadAheadThread()
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { ++m_rounds; });
 }
 
-ReadAheadThread::~ReadAheadThread()
+ReadAheadWindow::~ReadAheadWindow()
 {
     stop();
 }
 
-bool ReadAheadThread::start(const QString& key, std::function<void()> job)
+bool ReadAheadWindow::add(const QString& key, std::function<void(std::size_t)> job)
 {
-    if (m_unavailable)
-        return false;
-    int state = m_state.load(std::memory_order_acquire);
-    // A job the second thread has not begun yet is dropped for this one.
-    if (state == Queued && m_state.compare_exchange_strong(state, Idle, std::memory_order_acq_rel))
-        state = Idle;
-    if (state != Idle && state != Done)
+    if (m_unavailable || isFull())
         return false;
     if (!m_thread.joinable()) {
         try {
@@ -62,81 +75,120 @@ bool ReadAheadThread::start(const QString& key, std::function<void()> job)
             return false;
         }
     }
-    m_job = std::move(job);
-    m_key = key;
-    m_startedAt = m_rounds;
-    m_state.store(Queued, std::memory_order_release);
-    m_state.notify_all();
+    const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+    Slot& slot = at(tail);
+    slot.job = std::move(job);
+    slot.key = key;
+    slot.addedAt = m_rounds;
+    slot.state.store(Pending, std::memory_order_release);
+    m_tail.store(tail + 1, std::memory_order_release);
+    m_posted.fetch_add(1, std::memory_order_release);
+    m_posted.notify_all();
     return true;
 }
 
-bool ReadAheadThread::finish(const QString& key)
+bool ReadAheadWindow::contains(const QString& key) const
 {
-    int state = m_state.load(std::memory_order_acquire);
-    if (state == Idle || state == Stopped || m_key != key || m_startedAt != m_rounds)
-        return false;
-    // Not begun yet: the caller is quicker reading for itself than waiting for the thread to wake.
-    if (state == Queued && m_state.compare_exchange_strong(state, Idle, std::memory_order_acq_rel))
-        return false;
-    waitWhile(Running);
-    m_state.store(Idle, std::memory_order_relaxed);
+    const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+    for (std::size_t position = m_head; position != tail; ++position)
+        if (at(position).key == key)
+            return true;
+    return false;
+}
+
+int ReadAheadWindow::finish(const QString& key)
+{
+    const std::size_t tail = m_tail.load(std::memory_order_relaxed);
+    // Jobs added before the last round of window events are not handed over.
+    while (m_head != tail && at(m_head).addedAt != m_rounds)
+        dropFront();
+    std::size_t position = m_head;
+    while (position != tail && at(position).key != key)
+        ++position;
+    if (position == tail)
+        return -1;
+    while (m_head != position)
+        dropFront();
+    Slot& front = at(m_head);
+    if (!runHere(m_head)) {
+        // Under way in the other thread: meanwhile, the jobs behind it from the back of the window.
+        for (std::size_t back = tail;
+             back != m_head + 1 && front.state.load(std::memory_order_acquire) == Running;)
+            runHere(--back);
+        waitUntilDone(front);
+    }
+    return int(m_head % kSize);
+}
+
+void ReadAheadWindow::release(int slot)
+{
+    Slot& front = m_slots[std::size_t(slot)];
+    front.job = nullptr;
+    front.key.clear();
+    front.state.store(Empty, std::memory_order_relaxed);
+    ++m_head;
+}
+
+bool ReadAheadWindow::runHere(std::size_t position)
+{
+    Slot& slot = at(position);
+    int state = Pending;
+    if (!slot.state.compare_exchange_strong(state, Running, std::memory_order_acq_rel))
+        return state == Done;
+    slot.job(position % kSize);
+    slot.state.store(Done, std::memory_order_release);
     return true;
 }
 
-bool ReadAheadThread::holds(const QString& key) const
+void ReadAheadWindow::waitUntilDone(Slot& slot)
 {
-    const int state = m_state.load(std::memory_order_acquire);
-    return state != Idle && state != Stopped && m_key == key && m_startedAt == m_rounds;
+    waitFor<int>(slot.state, Running, [&] { return slot.state.load(std::memory_order_acquire) == Done; });
 }
 
-void ReadAheadThread::stop()
+void ReadAheadWindow::dropFront()
+{
+    Slot& front = at(m_head);
+    int state = Pending;
+    if (!front.state.compare_exchange_strong(state, Empty, std::memory_order_acq_rel) && state == Running)
+        waitUntilDone(front);
+    release(int(m_head % kSize));
+}
+
+void ReadAheadWindow::stop()
 {
     QObject::disconnect(m_awake);
     QObject::disconnect(m_aboutToBlock);
     if (!m_thread.joinable())
         return;
-    for (;;) {
-        int state = m_state.load(std::memory_order_acquire);
-        if (state == Running) {
-            waitWhile(Running);
-            continue;
-        }
-        if (m_state.compare_exchange_strong(state, Stopped, std::memory_order_acq_rel))
-            break;
-    }
-    m_state.notify_all();
+    while (m_head != m_tail.load(std::memory_order_relaxed))
+        dropFront();
+    m_stopping.store(true, std::memory_order_release);
+    m_posted.fetch_add(1, std::memory_order_release);
+    m_posted.notify_all();
     m_thread.join();
 }
 
-void ReadAheadThread::waitWhile(State state)
-{
-    const auto until = std::chrono::steady_clock::now() + kSpinning;
-    do {
-        for (int spins = 0; spins < 32; ++spins) {
-            if (m_state.load(std::memory_order_acquire) != state)
-                return;
-            pause();
-        }
-    } while (std::chrono::steady_clock::now() < until);
-    while (m_state.load(std::memory_order_acquire) == state)
-        m_state.wait(state, std::memory_order_acquire);
-}
-
-void ReadAheadThread::run()
+void ReadAheadWindow::run()
 {
     for (;;) {
-        int state = m_state.load(std::memory_order_acquire);
-        if (state == Idle || state == Done) {
-            waitWhile(State(state));
-            continue;
-        }
-        if (state == Stopped)
+        const unsigned posted = m_posted.load(std::memory_order_acquire);
+        if (m_stopping.load(std::memory_order_acquire))
             return;
-        if (state != Queued || !m_state.compare_exchange_strong(state, Running, std::memory_order_acq_rel))
-            continue;
-        m_job();
-        m_state.store(Done, std::memory_order_release);
-        m_state.notify_all();
+        // The first job of the window that no thread has begun.
+        bool ran = false;
+        const std::size_t tail = m_tail.load(std::memory_order_acquire);
+        for (std::size_t position = tail - std::min(tail, kSize); position != tail && !ran; ++position) {
+            Slot& slot = at(position);
+            int state = Pending;
+            if (slot.state.compare_exchange_strong(state, Running, std::memory_order_acq_rel)) {
+                slot.job(position % kSize);
+                slot.state.store(Done, std::memory_order_release);
+                slot.state.notify_all();
+                ran = true;
+            }
+        }
+        if (!ran)
+            waitFor(m_posted, posted, [&] { return m_posted.load(std::memory_order_acquire) != posted; });
     }
 }
 

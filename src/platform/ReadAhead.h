@@ -2,7 +2,9 @@
 
 #include <QMetaObject>
 #include <QString>
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -11,94 +13,117 @@
 
 namespace quorvane::fs {
 
-// The thread and the one slot under ReadAhead; see there.
-class ReadAheadThread
+// The window of readings under ReadAhead, and the second thread that works through it; see there.
+class ReadAheadWindow
 {
 public:
-    ReadAheadThread();
-    ~ReadAheadThread();
-    ReadAheadThread(const ReadAheadThread&) = delete;
-    ReadAheadThread& operator=(const ReadAheadThread&) = delete;
+    static constexpr std::size_t kSize = 6;
 
-    // Hands `job` to the second thread under `key`; false when the slot is taken by a job still under
-    // way, or no second thread can run here.
-    bool start(const QString& key, std::function<void()> job);
-    // True when a job was started under `key`, the second thread has begun it, and no window events
-    // ran since it was started: the job has then ended (this waits for it) and the slot is free
-    // again. False otherwise; nothing is waited for then, and a job not begun is dropped.
-    bool finish(const QString& key);
-    // True when a job started under `key` is queued, under way or done, and no window events ran
-    // since it was started.
-    bool holds(const QString& key) const;
+    ReadAheadWindow();
+    ~ReadAheadWindow();
+    ReadAheadWindow(const ReadAheadWindow&) = delete;
+    ReadAheadWindow& operator=(const ReadAheadWindow&) = delete;
+
+    // Puts `job` at the end of the window under `key`; false when the window is full or no second
+    // thread can run here. The job is given the slot it went to.
+    bool add(const QString& key, std::function<void(std::size_t slot)> job);
+    // True when a job under `key` is in the window.
+    bool contains(const QString& key) const;
+    bool isFull() const { return m_tail - m_head == kSize; }
+    // The slot of the job under `key`, once the job has run (on either thread), with the jobs before
+    // it dropped; -1 when there is none, or window events ran since it was added (the window is then
+    // emptied of every job added before them). The slot stays the caller's until release().
+    int finish(const QString& key);
+    void release(int slot);
     // Waits for the job under way, if any, and ends the thread.
     void stop();
 
 private:
-    enum State : int { Idle, Queued, Running, Done, Stopped };
+    enum State : int { Empty, Pending, Running, Done };
+    struct Slot
+    {
+        std::atomic<int> state{Empty};
+        std::function<void(std::size_t)> job;
+        QString key;
+        quint64 addedAt = 0; // rounds of window events before it was added
+    };
 
+    Slot& at(std::size_t position) { return m_slots[position % kSize]; }
+    const Slot& at(std::size_t position) const { return m_slots[position % kSize]; }
+    // Runs the job at that position in this thread, when no thread has begun it; false otherwise.
+    bool runHere(std::size_t position);
+    void waitUntilDone(Slot& slot);
+    // Drops the job at the front of the window (waiting for it, when it is under way).
+    void dropFront();
     void run();
-    void waitWhile(State state);
 
-    std::atomic<int> m_state{Idle};
-    std::function<void()> m_job;
-    QString m_key;
-    quint64 m_rounds = 0;    // times window events were let run on the caller's thread
-    quint64 m_startedAt = 0; // m_rounds when the job in the slot was started
+    std::array<Slot, kSize> m_slots;
+    // The window is [m_head, m_tail), counted in jobs added; only the caller's thread moves them.
+    std::size_t m_head = 0;
+    std::atomic<std::size_t> m_tail{0};
+    std::atomic<unsigned> m_posted{0}; // changes whenever the second thread has something to look at
+    std::atomic<bool> m_stopping{false};
+    quint64 m_rounds = 0; // times window events were let run on the caller's thread
     bool m_unavailable = false;
     std::thread m_thread;
     QMetaObject::Connection m_awake;
     QMetaObject::Connection m_aboutToBlock;
 };
 
-// Makes readings of the file system on a second thread ahead of the moment the caller needs them, one
-// at a time: while the caller works on one folder, the next is read. A reading started under a key is
-// handed over by take() for that key, and only when no window events were let run on the caller's
-// thread since it was started. So whatever the window does while a scan lets events run is seen by
-// every reading made after it, exactly as when the caller reads for itself. Readings only read: one
-// that is not taken changes nothing.
+// Makes readings of the file system ahead of the moment the caller needs them, on a second thread,
+// while the caller works: the caller adds the readings it will ask for next, in order, to a small
+// window, and takes them one by one in that order. The second thread works through the window from
+// the front; a caller that would have to wait for it makes a reading from the back of the window
+// itself meanwhile. Readings only read: one that is dropped changes nothing.
 //
-// The caller reads for itself whenever take() gives nothing: when no reading was started under the
-// key, window events ran since, the second thread has not begun it yet (it was busy, or asleep: the
-// caller is then quicker on its own), the thread that owns the window has no event dispatcher, or no
-// second thread can be started (the system refuses one).
+// A reading is handed over only when no window events were let run on the caller's thread since it
+// was added: whatever the window does while the caller lets events run is seen by every reading
+// handed over after that, exactly as when the caller reads for itself. The caller reads for itself
+// whenever take() gives nothing: no reading was added under the key, window events ran since, the
+// thread that owns the window has no event dispatcher, or no second thread can be started.
 template <typename Result> class ReadAhead
 {
 public:
-    ~ReadAhead() { m_thread.stop(); }
+    ~ReadAhead() { m_window.stop(); }
 
-    // Starts `reading` under `key`; false when a reading started earlier is still under way, or no
-    // second thread can run.
-    bool start(const QString& key, std::function<Result()> reading)
+    // Adds `reading` under `key` at the end of the window; false when the window is full or no second
+    // thread can run.
+    bool add(const QString& key, std::function<Result()> reading)
     {
-        return m_thread.start(key, [this, reading = std::move(reading)] {
-            m_result.reset();
-            m_failure = nullptr;
+        return m_window.add(key, [this, reading = std::move(reading)](std::size_t slot) {
+            m_results[slot].reset();
+            m_failures[slot] = nullptr;
             try {
-                m_result.emplace(reading());
+                m_results[slot].emplace(reading());
             } catch (...) {
-                m_failure = std::current_exception();
+                m_failures[slot] = std::current_exception();
             }
         });
     }
 
-    // True when a reading started under `key` may still be taken.
-    bool holds(const QString& key) const { return m_thread.holds(key); }
+    bool contains(const QString& key) const { return m_window.contains(key); }
+    bool isFull() const { return m_window.isFull(); }
 
-    // What the reading started under `key` gave, or nothing (see above). A failure of the reading is
-    // thrown here, as the reading would have thrown it in the caller's own thread.
+    // What the reading added under `key` gave (made by whichever thread got to it first; the readings
+    // added before it are dropped), or nothing (see above). A failure of the reading is thrown here,
+    // as the reading would have thrown it in the caller's own thread.
     std::optional<Result> take(const QString& key)
     {
-        if (!m_thread.finish(key))
+        const int slot = m_window.finish(key);
+        if (slot < 0)
             return std::nullopt;
-        if (m_failure)
-            std::rethrow_exception(std::exchange(m_failure, nullptr));
-        return std::exchange(m_result, std::nullopt);
+        std::optional<Result> result = std::exchange(m_results[std::size_t(slot)], std::nullopt);
+        const std::exception_ptr failure = std::exchange(m_failures[std::size_t(slot)], nullptr);
+        m_window.release(slot);
+        if (failure)
+            std::rethrow_exception(failure);
+        return result;
     }
 
 private:
-    std::optional<Result> m_result;
-    std::exception_ptr m_failure;
-    ReadAheadThread m_thread;
+    std::array<std::optional<Result>, ReadAheadWindow::kSize> m_results;
+    std::array<std::exception_ptr, ReadAheadWindow::kSize> m_failures;
+    ReadAheadWindow m_window;
 };
 
 } // namespace quorvane::fs

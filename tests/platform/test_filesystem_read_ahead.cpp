@@ -1,6 +1,7 @@
-// Readings made ahead on a second thread: handed over only under their own key and only while no
-// window events ran since they were started, failures thrown where they are taken, and the caller
-// left to read for itself where no second thread can run.
+// Readings made ahead while the caller works: handed over in the order they were added and only
+// while no window events ran since, made by the second thread or, when the caller would wait, by the
+// caller itself; failures thrown where they are taken; the caller left to read for itself where no
+// second thread can run.
 
 #include "platform/Failure.h"
 #include "platform/ReadAhead.h"
@@ -19,43 +20,57 @@ using namespace quorvane;
 
 namespace {
 
-// Starts a reading under `key` that gives what `reading` gives, and waits until the second thread has
-// begun it (one not begun yet is not handed over: the caller is quicker reading for itself).
-void startAndWaitUntilBegun(fs::ReadAhead<int>& ahead, const QString& key, std::function<int()> reading)
+using Ahead = fs::ReadAhead<int>;
+
+// A reading that tells when it has begun, and on which thread it ran.
+struct Watched
 {
     std::atomic<bool> begun{false};
-    ASSERT_TRUE(ahead.start(key, [&begun, reading = std::move(reading)] {
-        begun = true;
-        return reading();
-    }));
-    while (!begun)
-        std::this_thread::yield();
-}
+    std::thread::id thread;
 
-TEST(ReadAhead, HandsOverAReadingOnceAndOnlyUnderItsOwnKey)
+    std::function<int()> giving(int value)
+    {
+        return [this, value] {
+            thread = std::this_thread::get_id();
+            begun = true;
+            return value;
+        };
+    }
+    void waitUntilBegun() const
+    {
+        while (!begun)
+            std::this_thread::yield();
+    }
+};
+
+TEST(ReadAhead, HandsOverReadingsInTheirOrderDroppingThoseSkipped)
 {
-    fs::ReadAhead<int> ahead;
-    std::thread::id readBy;
-    startAndWaitUntilBegun(ahead, "a", [&] {
-        readBy = std::this_thread::get_id();
-        return 7;
-    });
-    EXPECT_TRUE(ahead.holds("a"));
-    EXPECT_FALSE(ahead.holds("b"));
+    Ahead ahead;
+    Watched first;
+    ASSERT_TRUE(ahead.add("a", first.giving(1)));
+    first.waitUntilBegun();
+    EXPECT_NE(first.thread, std::this_thread::get_id()); // the second thread got to it first
+    ASSERT_TRUE(ahead.add("b", [] { return 2; }));
+    ASSERT_TRUE(ahead.add("c", [] { return 3; }));
+    EXPECT_TRUE(ahead.contains("b"));
+    EXPECT_EQ(ahead.take("x"), std::nullopt); // never added: nothing is dropped
+    EXPECT_EQ(ahead.take("a"), 1);
+    EXPECT_EQ(ahead.take("c"), 3); // "b" was skipped
+    EXPECT_FALSE(ahead.contains("b"));
     EXPECT_EQ(ahead.take("b"), std::nullopt);
-    EXPECT_EQ(ahead.take("a"), 7);
-    EXPECT_NE(readBy, std::this_thread::get_id());
-    EXPECT_EQ(ahead.take("a"), std::nullopt);
-    EXPECT_FALSE(ahead.holds("a"));
-
-    // A reading that was never taken gives way to the next.
-    startAndWaitUntilBegun(ahead, "c", [] { return 1; });
-    startAndWaitUntilBegun(ahead, "d", [] { return 2; });
     EXPECT_EQ(ahead.take("c"), std::nullopt);
-    EXPECT_EQ(ahead.take("d"), 2);
+
+    // A window holds a few readings at a time.
+    std::size_t added = 0;
+    while (ahead.add(QString::number(added), [] { return 0; }))
+        ++added;
+    EXPECT_EQ(added, fs::ReadAheadWindow::kSize);
+    EXPECT_TRUE(ahead.isFull());
+    EXPECT_EQ(ahead.take("0"), 0);
+    EXPECT_FALSE(ahead.isFull());
 }
 
-TEST(ReadAhead, AReadingStartedBeforeWindowEventsRanIsNotHandedOver)
+TEST(ReadAhead, AReadingAddedBeforeWindowEventsRanIsNotHandedOver)
 {
     // Events let run by a scan's yield point, and by a modal box's own loop.
     const std::function<void()> rounds[] = {
@@ -67,21 +82,22 @@ TEST(ReadAhead, AReadingStartedBeforeWindowEventsRanIsNotHandedOver)
         },
     };
     for (const auto& round : rounds) {
-        fs::ReadAhead<int> ahead;
-        startAndWaitUntilBegun(ahead, "a", [] { return 1; });
+        Ahead ahead;
+        Watched before;
+        ASSERT_TRUE(ahead.add("before", before.giving(1)));
+        before.waitUntilBegun();
         round();
-        EXPECT_FALSE(ahead.holds("a"));
-        EXPECT_EQ(ahead.take("a"), std::nullopt);
-        // One started after them is handed over.
-        startAndWaitUntilBegun(ahead, "b", [] { return 2; });
-        EXPECT_EQ(ahead.take("b"), 2);
+        ASSERT_TRUE(ahead.add("after", [] { return 2; }));
+        EXPECT_EQ(ahead.take("before"), std::nullopt);
+        EXPECT_EQ(ahead.take("after"), 2);
     }
 }
 
 TEST(ReadAhead, AFailureOfTheReadingIsThrownWhereItIsTaken)
 {
-    fs::ReadAhead<int> ahead;
-    startAndWaitUntilBegun(ahead, "gone", []() -> int { throw Failure::fromErrno(ENOENT); });
+    Ahead ahead;
+    ASSERT_TRUE(ahead.add("gone", []() -> int { throw Failure::fromErrno(ENOENT); }));
+    ASSERT_TRUE(ahead.add("next", [] { return 3; }));
     try {
         ahead.take("gone");
         ADD_FAILURE() << "nothing was thrown";
@@ -89,43 +105,64 @@ TEST(ReadAhead, AFailureOfTheReadingIsThrownWhereItIsTaken)
         EXPECT_EQ(failure.kind(), Failure::Kind::PathNotFound);
         EXPECT_FALSE(failure.description().isEmpty());
     }
-    startAndWaitUntilBegun(ahead, "next", [] { return 3; });
     EXPECT_EQ(ahead.take("next"), 3);
 }
 
-TEST(ReadAhead, OneAtATimeAndEndsOnlyAfterTheReadingUnderWay)
+TEST(ReadAhead, ACallerThatWouldWaitMakesTheReadingsBehindItself)
 {
     std::atomic<bool> release{false};
-    std::atomic<int> ended{0};
-    const auto slow = [&] {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ++ended;
-        return 1;
-    };
+    std::atomic<int> slowEnded{0};
+    Watched slow;
+    const auto slowReading = slow.giving(1);
     std::thread releaser;
     {
-        fs::ReadAhead<int> ahead;
-        // Until it has begun, a new reading replaces the one waiting; once one runs, the slot is
-        // taken.
-        while (ahead.start("slow", slow))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_FALSE(ahead.start("other", [] { return 2; }));
+        Ahead ahead;
+        ASSERT_TRUE(ahead.add("slow", [&] {
+            const int value = slowReading();
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++slowEnded;
+            return value;
+        }));
+        slow.waitUntilBegun();
+        Watched behind;
+        ASSERT_TRUE(ahead.add("behind", behind.giving(2)));
+        releaser = std::thread([&] {
+            behind.waitUntilBegun();
+            release = true;
+        });
+        EXPECT_EQ(ahead.take("slow"), 1);
+        EXPECT_EQ(behind.thread, std::this_thread::get_id());
+        EXPECT_EQ(ahead.take("behind"), 2);
+
+        // Ending waits for a reading under way.
+        releaser.join();
+        release = false;
+        Watched last;
+        const auto lastReading = last.giving(1);
+        ASSERT_TRUE(ahead.add("last", [&] {
+            const int value = lastReading();
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++slowEnded;
+            return value;
+        }));
+        last.waitUntilBegun();
         releaser = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             release = true;
         });
-    } // waits for the reading under way
-    EXPECT_EQ(ended, 1);
+    }
+    EXPECT_EQ(slowEnded, 2);
     releaser.join();
 }
 
 TEST(ReadAhead, WhereNoSecondThreadCanRunTheCallerReadsForItself)
 {
     const bool ran = test::runRefusing({test::Refused::Threads}, [] {
-        fs::ReadAhead<int> ahead;
-        EXPECT_FALSE(ahead.start("a", [] { return 1; }));
-        EXPECT_FALSE(ahead.holds("a"));
+        Ahead ahead;
+        EXPECT_FALSE(ahead.add("a", [] { return 1; }));
+        EXPECT_FALSE(ahead.contains("a"));
         EXPECT_EQ(ahead.take("a"), std::nullopt);
     });
     if (!ran)
