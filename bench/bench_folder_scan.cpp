@@ -5,9 +5,10 @@
 // the main window's view shows) against `find DIR -type f`. Each is run several times, alternately,
 // after one warm-up run of each; the best time of each counts. Also shows the pass in its parts, how
 // many insertions the view saw, the floor: a walk that reads each folder once and the stored
-// attributes of each regular file once, which any pass honouring them must do at least, and last the
-// pass with every extended attribute read by its whole path, as where the system cannot read them
-// relative to a folder (the system is made to refuse that call for the rest of the run).
+// attributes of each regular file once, which any pass honouring them must do at least (on one
+// thread, and shared by two threads as the pass shares its reading with a second thread), and last
+// the pass with every extended attribute read by its whole path, as where the system cannot read
+// them relative to a folder (the system is made to refuse that call for the rest of the run).
 // Prints "name: value" lines; the ratio of the pass against find comes last.
 //
 // Usage: bench_folder_scan TREE [RUNS]
@@ -39,10 +40,12 @@
 #include <iterator>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <numeric>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -101,48 +104,65 @@ int countFind(const QByteArray& tree)
 
 // The least any pass that honours the Windows attributes kept in extended attributes can do: a
 // walk of the tree that reads each folder once, as find does, and asks for the stored attributes of
-// every regular file once, the way the pass does. Gives the seconds it took and counts the files.
-double timeFloorWalk(const QByteArray& tree, int* files)
+// every regular file once, the way the pass does. Walks the folder open as `folder` (its path in
+// `path`), counting its regular files in *files; of its own entries only those whose position in
+// its listing leaves `part` when divided by `parts` (everything beneath them is walked whole).
+void floorWalk(int folder, QByteArray& path, int* files, int part = 0, int parts = 1)
 {
-    std::function<void(int, QByteArray&)> walk = [&](int folder, QByteArray& path) {
-        char buffer[32768];
-        for (;;) {
-            const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
-            if (got <= 0)
-                return;
-            for (ssize_t at = 0; at < got;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-                at += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                    continue;
-                const qsizetype length = path.size();
-                path.append('/').append(name);
-                if (entry->d_type == DT_DIR) {
-                    const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                    if (inner >= 0) {
-                        walk(inner, path);
-                        ::close(inner);
-                    }
-                } else if (entry->d_type == DT_REG) {
-                    ++*files;
-                    quorvane::fs::storedDosAttributesAt(quorvane::fs::EntryAt{folder, name, path.constData()},
-                                                        0, false, nullptr);
+    char buffer[32768];
+    int position = 0;
+    for (;;) {
+        const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            if (position++ % parts != part)
+                continue;
+            const qsizetype length = path.size();
+            path.append('/').append(name);
+            if (entry->d_type == DT_DIR) {
+                const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (inner >= 0) {
+                    floorWalk(inner, path, files);
+                    ::close(inner);
                 }
-                path.truncate(length);
+            } else if (entry->d_type == DT_REG) {
+                ++*files;
+                quorvane::fs::storedDosAttributesAt(quorvane::fs::EntryAt{folder, name, path.constData()}, 0,
+                                                    false, nullptr);
             }
+            path.truncate(length);
         }
-    };
-    *files = 0;
+    }
+}
+
+// The floor walk over the tree by `threads` threads at once, each taking its share of the tree's
+// own entries; the seconds it took. *files counts the regular files.
+double timeFloorWalk(const QByteArray& tree, int threads, int* files)
+{
+    std::vector<int> counts(std::size_t(threads), 0);
+    std::vector<std::thread> walkers;
     QElapsedTimer timer;
     timer.start();
-    const int top = ::open(tree.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (top < 0)
-        return -1;
-    QByteArray path = tree;
-    walk(top, path);
-    ::close(top);
-    return double(timer.nsecsElapsed()) / 1e9;
+    for (int part = 0; part < threads; ++part)
+        walkers.emplace_back([&, part] {
+            const int top = ::open(tree.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (top < 0)
+                return;
+            QByteArray path = tree;
+            floorWalk(top, path, &counts[std::size_t(part)], part, threads);
+            ::close(top);
+        });
+    for (std::thread& walker : walkers)
+        walker.join();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    *files = std::accumulate(counts.begin(), counts.end(), 0);
+    return seconds;
 }
 
 // From now on the system answers getxattrat (reading an extended attribute relative to a folder,
@@ -245,7 +265,7 @@ int main(int argc, char** argv)
     timeFind(nativeTree); // warm-up: the tree's folders in the caches for both
     addAll();
     std::vector<double> findTimes, passTimes, gatherTimes, listFilterTimes, appendTimes, floorTimes,
-        byPathTimes;
+        floorTwoThreadsTimes, byPathTimes;
     int floorFiles = 0;
     qsizetype folders = 0;
     int items = 0;
@@ -260,7 +280,8 @@ int main(int argc, char** argv)
         listFilterTimes.push_back(parts.listFilter);
         appendTimes.push_back(parts.append);
         folders = parts.folders;
-        floorTimes.push_back(timeFloorWalk(nativeTree, &floorFiles));
+        floorTimes.push_back(timeFloorWalk(nativeTree, 1, &floorFiles));
+        floorTwoThreadsTimes.push_back(timeFloorWalk(nativeTree, 2, &floorFiles));
     }
     // As on systems that cannot read extended attributes relative to a folder (before Linux 6.13).
     const bool byPath = refuseRelativeAttributeReads();
@@ -280,6 +301,8 @@ int main(int argc, char** argv)
     std::printf("floor_walk_files: %d\n", floorFiles);
     std::printf("floor_walk_one_attribute_read_per_file_seconds: %.4f\n", best(floorTimes));
     std::printf("floor_to_find_ratio: %.2f\n", best(floorTimes) / best(findTimes));
+    std::printf("floor_walk_two_threads_seconds: %.4f\n", best(floorTwoThreadsTimes));
+    std::printf("floor_two_threads_to_find_ratio: %.2f\n", best(floorTwoThreadsTimes) / best(findTimes));
     std::printf("add_all_attributes_read_by_path_seconds: %.4f\n", best(byPathTimes));
     std::printf("add_all_seconds: %.4f\n", best(passTimes));
     std::printf("add_all_to_find_ratio: %.2f\n", best(passTimes) / best(findTimes));

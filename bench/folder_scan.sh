@@ -6,6 +6,9 @@
 # Usage: bench/folder_scan.sh [BENCH_BINARY] [RUNS]
 #   BENCH_BINARY defaults to build-rel/bench/bench_folder_scan in the source tree.
 #   GEN_CORPUS may name the tree generator (default: ../shared/bench/gen_corpus.py beside the source tree).
+#   BASELINE may name another build of the benchmark program (one made from an earlier commit, say):
+#   it runs first, on the same tree, its lines prefixed with "baseline_", so that both sets of figures
+#   come from one run.
 #   The tree is made in TMPDIR (default /tmp): the figures differ between a disk and tmpfs, so
 #   TMPDIR=/dev/shm gives the tmpfs ones.
 set -eu
@@ -42,4 +45,8 @@ end=$(date +%s.%N)
 echo "find_shell_seconds: $(echo "$end - $start" | bc)"
 
 # The program's figures, its ratio against find last.
+if [ -n "${BASELINE:-}" ]; then
+    [ -x "$BASELINE" ] || { echo "no baseline program at $BASELINE" >&2; exit 2; }
+    "$BASELINE" "$tree" "$runs" | sed 's/^/baseline_/'
+fi
 "$binary" "$tree" "$runs"
