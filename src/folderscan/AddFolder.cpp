@@ -237,11 +237,12 @@ void Gatherer::readAhead(const FolderEntries& folders, std::size_t at)
         const QString& path = folders[next].path;
         if (m_ahead.contains(path))
             continue;
-        m_ahead.add(path, [path, keep = m_keep] {
-            Listing listing;
-            listing.subFolders = fs::subFoldersWithLookups(path, keep ? &listing.kept : nullptr);
-            return listing;
-        });
+        if (!m_ahead.add(path, [path, keep = m_keep] {
+                Listing listing;
+                listing.subFolders = fs::subFoldersWithLookups(path, keep ? &listing.kept : nullptr);
+                return listing;
+            }))
+            return;
     }
 }
 

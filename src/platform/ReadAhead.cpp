@@ -105,10 +105,11 @@ int ReadAheadWindow::finish(const QString& key)
     std::size_t position = m_head;
     while (position != tail && at(position).key != key)
         ++position;
-    if (position == tail)
-        return -1;
+    // The jobs before it are not asked for any more; when it is not there, none is.
     while (m_head != position)
         dropFront();
+    if (position == tail)
+        return -1;
     Slot& front = at(m_head);
     if (!runHere(m_head)) {
         // Under way in the other thread: meanwhile, the jobs behind it from the back of the window.

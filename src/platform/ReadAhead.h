@@ -31,8 +31,9 @@ public:
     bool contains(const QString& key) const;
     bool isFull() const { return m_tail - m_head == kSize; }
     // The slot of the job under `key`, once the job has run (on either thread), with the jobs before
-    // it dropped; -1 when there is none, or window events ran since it was added (the window is then
-    // emptied of every job added before them). The slot stays the caller's until release().
+    // it dropped; -1 when there is none (the window is then emptied), or window events ran since it
+    // was added (the window is then emptied of every job added before them). The slot stays the
+    // caller's until release().
     int finish(const QString& key);
     void release(int slot);
     // Waits for the job under way, if any, and ends the thread.
@@ -104,9 +105,10 @@ public:
     bool contains(const QString& key) const { return m_window.contains(key); }
     bool isFull() const { return m_window.isFull(); }
 
-    // What the reading added under `key` gave (made by whichever thread got to it first; the readings
-    // added before it are dropped), or nothing (see above). A failure of the reading is thrown here,
-    // as the reading would have thrown it in the caller's own thread.
+    // What the reading added under `key` gave (made by whichever thread got to it first), or nothing
+    // (see above). The readings added before it are dropped, and every reading when there is none
+    // under the key: the caller asks for them in the order it added them. A failure of the reading is thrown
+    // here, as the reading would have thrown it in the caller's own thread.
     std::optional<Result> take(const QString& key)
     {
         const int slot = m_window.finish(key);

@@ -53,12 +53,15 @@ TEST(ReadAhead, HandsOverReadingsInTheirOrderDroppingThoseSkipped)
     ASSERT_TRUE(ahead.add("b", [] { return 2; }));
     ASSERT_TRUE(ahead.add("c", [] { return 3; }));
     EXPECT_TRUE(ahead.contains("b"));
-    EXPECT_EQ(ahead.take("x"), std::nullopt); // never added: nothing is dropped
     EXPECT_EQ(ahead.take("a"), 1);
     EXPECT_EQ(ahead.take("c"), 3); // "b" was skipped
     EXPECT_FALSE(ahead.contains("b"));
     EXPECT_EQ(ahead.take("b"), std::nullopt);
     EXPECT_EQ(ahead.take("c"), std::nullopt);
+    // Asked for one never added: the order was left, and what was ahead goes.
+    ASSERT_TRUE(ahead.add("d", [] { return 4; }));
+    EXPECT_EQ(ahead.take("x"), std::nullopt);
+    EXPECT_FALSE(ahead.contains("d"));
 
     // A window holds a few readings at a time.
     std::size_t added = 0;
@@ -87,8 +90,9 @@ TEST(ReadAhead, AReadingAddedBeforeWindowEventsRanIsNotHandedOver)
         ASSERT_TRUE(ahead.add("before", before.giving(1)));
         before.waitUntilBegun();
         round();
-        ASSERT_TRUE(ahead.add("after", [] { return 2; }));
         EXPECT_EQ(ahead.take("before"), std::nullopt);
+        // One added after them is handed over.
+        ASSERT_TRUE(ahead.add("after", [] { return 2; }));
         EXPECT_EQ(ahead.take("after"), 2);
     }
 }
