@@ -1,6 +1,7 @@
 // "Start Importing" end to end: the real window, real files, and a real headless LibreOffice on
 // private temporary profiles (never the user's). The document is read back paragraph by paragraph.
 #include "commands/FileList.h"
+#include "platform/LogFile.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
 #include "support/TestWindow.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace quorvane;
 using quorvane::test::TestWindow;
@@ -72,6 +74,14 @@ protected:
         const int before = office->retainedInstanceCount();
         t.dialogs.queueAnswer(Dialogs::Answer::Yes); // an office is running after the first import
         form.startImport();
+        // Shown with any failure below, to tell why the run made no document.
+        for (const test::ScriptedDialogs::Shown& report : t.dialogs.errorReports())
+            std::cerr << "error report: " << report.text.toStdString() << '\n'
+                      <<
+                [] {
+                    QFile log(logfile::path());
+                    return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
+                }() << '\n';
         EXPECT_EQ(office->retainedInstanceCount(), before + 1);
         if (office->retainedInstanceCount() != before + 1)
             return {};
