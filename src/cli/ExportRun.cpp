@@ -6,7 +6,7 @@
 #include "commands/FileList.h"
 #include "filelist/NaturalOrder.h"
 #include "filelist/PendingItems.h"
-#include "folderscan/AddFolder.h"
+#include "folderscan/TreeScan.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
@@ -77,24 +77,18 @@ void gatherFolder(const QString& folder, const QString& pattern, ReportingDialog
         ++failures;
         return;
     }
-    QStringList folders{folder + u'/'};
-    ListedFolders listed;
-    gatherSubfolders(folders, true, dialogs, &listed);
     PendingItems items(list);
-    const auto fileFailed = [&](std::exception_ptr failure) {
+    TreeScanHandlers handlers;
+    handlers.found = [&](const QString& path) { items.add(path); };
+    handlers.folderFailed = [&](const QString& scanned, std::exception_ptr failure) {
+        report.problem(scanned + QStringLiteral(": ") + ErrorGuard::describe(failure));
+        ++failures;
+    };
+    handlers.fileFailed = [&](std::exception_ptr failure) {
         report.problem(ErrorGuard::describe(failure));
         ++failures;
     };
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        const QString scanned = folders[i].chopped(1);
-        try {
-            scanFolderFiles([&](const QString& path) { items.add(path); }, scanned, pattern, fileFailed,
-                            listed.at(i, folders[i]));
-        } catch (...) {
-            report.problem(scanned + QStringLiteral(": ") + ErrorGuard::describe(std::current_exception()));
-            ++failures;
-        }
-    }
+    scanFolderTree(folder, pattern, dialogs, handlers);
 }
 
 // A failure of the office, as opposed to one of the file being read.

@@ -6,7 +6,7 @@
 #include "commands/Locations.h"
 #include "commands/PointerState.h"
 #include "filelist/PendingItems.h"
-#include "folderscan/AddFolder.h"
+#include "folderscan/TreeScan.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 
@@ -48,37 +48,28 @@ void addAllInFolder(CommandContext& context)
     guard.step(334, [&] { context.settings.write(kLastFolderKey, lastFolder); });
 
     guard.step(112, [&] { context.pointer.setValue(PointerState::Busy); });
-    QStringList folders;
-    guard.step(114, [&] { folders = {chosen + u'/'}; });
-    // What the gathering read of each folder serves the file listing while the folder is unchanged.
-    ListedFolders listed;
-    guard.step(116, [&] { gatherSubfolders(folders, true, context.dialogs, &listed); });
-
     // Every file found is appended in one batch at the end of the pass; before an error report the
     // list is brought up to date, so that it shows what was found until then.
     PendingItems items(context.list);
-    const QString pattern = QStringLiteral("*.") + answer;
-    const auto reportFileFailure = [&](std::exception_ptr failure) {
+    TreeScanHandlers handlers;
+    handlers.found = [&](const QString& path) { items.add(path); };
+    handlers.gatherFailed = [&](std::exception_ptr failure) {
+        guard.step(116, [&] { std::rethrow_exception(failure); });
+    };
+    handlers.folderFailed = [&](const QString&, std::exception_ptr failure) {
+        guard.step(122, [&] {
+            items.flush();
+            std::rethrow_exception(failure);
+        });
+    };
+    handlers.fileFailed = [&](std::exception_ptr failure) {
         guard.step(132, [&] {
             items.flush();
             std::rethrow_exception(failure);
         });
     };
-    guard.step(118, [] {});
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        const QString& entry = folders[i];
-        QString folder;
-        guard.step(120, [&] { folder = entry.chopped(1); });
-        guard.step(122, [&] {
-            try {
-                scanFolderFiles([&](const QString& path) { items.add(path); }, folder, pattern,
-                                reportFileFailure, listed.at(i, entry));
-            } catch (...) {
-                items.flush();
-                throw;
-            }
-        });
-    }
+    guard.step(114,
+               [&] { scanFolderTree(chosen, QStringLiteral("*.") + answer, context.dialogs, handlers); });
     guard.step(134, [&] { items.flush(); });
     guard.step(136, [&] { context.pointer.setValue(PointerState::Default); });
 }

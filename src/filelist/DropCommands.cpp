@@ -2,7 +2,7 @@
 
 #include "commands/CommandContext.h"
 #include "filelist/PendingItems.h"
-#include "folderscan/AddFolder.h"
+#include "folderscan/TreeScan.h"
 #include "platform/FileSystem.h"
 
 #include <QMimeData>
@@ -53,17 +53,12 @@ void onListDrop(CommandContext& context, const QMimeData* data)
         }
         // Gathering lets window events run: what was dropped before this folder is listed first.
         items.flush();
-        QStringList folders = {path + u'/'};
-        gatherSubfolders(folders, true, context.dialogs);
-        for (const QString& entry : folders) {
-            // A folder that cannot be listed now (it changed since it was gathered), or a file whose
-            // tests fail, is passed over; the rest of the drop goes on.
-            try {
-                scanFolderFiles([&](const QString& path) { items.add(path); }, entry.chopped(1),
-                                QStringLiteral("*.*"), [](std::exception_ptr) {});
-            } catch (...) {
-            }
-        }
+        // A folder that cannot be listed now (it changed since it was gathered), or a file whose tests
+        // fail, is passed over; the rest of the drop goes on.
+        TreeScanHandlers handlers;
+        handlers.found = [&](const QString& file) { items.add(file); };
+        handlers.folderFailed = [](const QString&, std::exception_ptr) {};
+        scanFolderTree(path, QStringLiteral("*.*"), context.dialogs, handlers);
     }
 }
 
