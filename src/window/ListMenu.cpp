@@ -12,21 +12,21 @@ namespace quorvane {
 ListMenu::ListMenu(CommandContext& context, QWidget* parent) : QMenu(parent), m_context(context)
 {
     setObjectName(QStringLiteral("ListMenu"));
-    mnuSortByName = addAction(QStringLiteral("Sort by Name"));
-    mnuSortByName->setObjectName(QStringLiteral("mnuSortByName"));
+    sortByNameAction = addAction(QStringLiteral("Sort by Name"));
+    sortByNameAction->setObjectName(QStringLiteral("mnuSortByName"));
     addSeparator();
-    mnuHeadingPerFile = addAction(QStringLiteral("Put Each File's Name Above Its Text"));
-    mnuHeadingPerFile->setObjectName(QStringLiteral("mnuHeadingPerFile"));
-    mnuHeadingPerFile->setCheckable(true);
-    mnuPageBreakPerFile = addAction(QStringLiteral("Start Each File on a New Page"));
-    mnuPageBreakPerFile->setObjectName(QStringLiteral("mnuPageBreakPerFile"));
-    mnuPageBreakPerFile->setCheckable(true);
+    headingPerFileAction = addAction(QStringLiteral("Put Each File's Name Above Its Text"));
+    headingPerFileAction->setObjectName(QStringLiteral("mnuHeadingPerFile"));
+    headingPerFileAction->setCheckable(true);
+    pageBreakPerFileAction = addAction(QStringLiteral("Start Each File on a New Page"));
+    pageBreakPerFileAction->setObjectName(QStringLiteral("mnuPageBreakPerFile"));
+    pageBreakPerFileAction->setCheckable(true);
 
-    connect(mnuSortByName, &QAction::triggered, this, [this] { sortByName(m_context); });
-    connect(mnuHeadingPerFile, &QAction::triggered, this,
-            [this](bool on) { toggle(mnuHeadingPerFile, kHeadingPerFileKey, location::HeadingPerFile, on); });
-    connect(mnuPageBreakPerFile, &QAction::triggered, this, [this](bool on) {
-        toggle(mnuPageBreakPerFile, kPageBreakPerFileKey, location::PageBreakPerFile, on);
+    connect(sortByNameAction, &QAction::triggered, this, [this] { sortByName(m_context); });
+    connect(headingPerFileAction, &QAction::triggered, this,
+            [this](bool on) { toggle(headingPerFileAction, kHeadingPerFileKey, location::HeadingPerFile, on); });
+    connect(pageBreakPerFileAction, &QAction::triggered, this, [this](bool on) {
+        toggle(pageBreakPerFileAction, kPageBreakPerFileKey, location::PageBreakPerFile, on);
     });
     connect(this, &QMenu::aboutToShow, this, &ListMenu::showStoredSettings);
 }
@@ -35,9 +35,9 @@ void ListMenu::showStoredSettings()
 {
     // A setting that cannot be read is reported and shows unchecked.
     ErrorGuard guard(m_context.dialogs, location::ListMenu);
-    mnuHeadingPerFile->setChecked(guard.value(
+    headingPerFileAction->setChecked(guard.value(
         100, [&] { return readSeparatorSetting(m_context.settings, kHeadingPerFileKey); }, false));
-    mnuPageBreakPerFile->setChecked(guard.value(
+    pageBreakPerFileAction->setChecked(guard.value(
         102, [&] { return readSeparatorSetting(m_context.settings, kPageBreakPerFileKey); }, false));
 }
 

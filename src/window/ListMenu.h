@@ -15,9 +15,9 @@ class ListMenu : public QMenu
 public:
     ListMenu(CommandContext& context, QWidget* parent);
 
-    QAction* mnuSortByName = nullptr;
-    QAction* mnuHeadingPerFile = nullptr;
-    QAction* mnuPageBreakPerFile = nullptr;
+    QAction* sortByNameAction = nullptr;
+    QAction* headingPerFileAction = nullptr;
+    QAction* pageBreakPerFileAction = nullptr;
 
     // Sets the check marks from the settings (done before the menu shows).
     void showStoredSettings();

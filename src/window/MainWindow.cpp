@@ -87,7 +87,7 @@ void MainWindow::layOut()
     listView->setGeometry(twips(120, 120, 6840, 2535));
     listView->setFont(arialBold(9));
     listView->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListMenu1 = new ListMenu(m_context, this);
+    listMenu = new ListMenu(m_context, this);
     listView->setToolTip(
         QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line "
                        "to right and out of window to reveal full names."));
@@ -293,7 +293,7 @@ void MainWindow::onListContextMenu(QPoint position)
 {
     // The menu takes the button's release: the press must not leave an item drag going.
     onListMouseUp();
-    ListMenu1->popup(listView->viewport()->mapToGlobal(position));
+    listMenu->popup(listView->viewport()->mapToGlobal(position));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

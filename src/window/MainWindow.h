@@ -56,7 +56,7 @@ public:
     bool hasHandPointerPicture() const { return m_handPointer.has_value(); }
 
     FileListView* listView = nullptr;
-    ListMenu* ListMenu1 = nullptr; // the list's context menu
+    ListMenu* listMenu = nullptr; // the list's context menu
     PictureButton* moveUpButton = nullptr;
     PictureButton* moveDownButton = nullptr;
     QProgressBar* progressBar = nullptr;

@@ -26,19 +26,19 @@ TEST(ListMenuSettings, BothEntriesAreOffUntilCheckedAndEachKeepsItsOwnKey)
 {
     TestWindow t;
     MainWindow& form = t.load();
-    ListMenu& menu = *form.ListMenu1;
+    ListMenu& menu = *form.listMenu;
     menu.showStoredSettings();
-    EXPECT_FALSE(menu.mnuHeadingPerFile->isChecked());
-    EXPECT_FALSE(menu.mnuPageBreakPerFile->isChecked());
+    EXPECT_FALSE(menu.headingPerFileAction->isChecked());
+    EXPECT_FALSE(menu.pageBreakPerFileAction->isChecked());
     EXPECT_EQ(stored(t, "HeadingPerFile"), QStringLiteral("absent"));
 
-    menu.mnuHeadingPerFile->trigger();
-    EXPECT_TRUE(menu.mnuHeadingPerFile->isChecked());
+    menu.headingPerFileAction->trigger();
+    EXPECT_TRUE(menu.headingPerFileAction->isChecked());
     EXPECT_EQ(stored(t, "HeadingPerFile"), QStringLiteral("1"));
     EXPECT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("absent"));
 
-    menu.mnuPageBreakPerFile->trigger();
-    menu.mnuHeadingPerFile->trigger();
+    menu.pageBreakPerFileAction->trigger();
+    menu.headingPerFileAction->trigger();
     EXPECT_EQ(stored(t, "HeadingPerFile"), QStringLiteral("0"));
     EXPECT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("1"));
     EXPECT_TRUE(t.dialogs.shown().isEmpty());
@@ -47,8 +47,8 @@ TEST(ListMenuSettings, BothEntriesAreOffUntilCheckedAndEachKeepsItsOwnKey)
     SettingsStore(t.settingsFile()).write(QStringLiteral("HeadingPerFile"), QStringLiteral("true"));
     SettingsStore(t.settingsFile()).write(QStringLiteral("PageBreakPerFile"), QStringLiteral("no"));
     Q_EMIT menu.aboutToShow();
-    EXPECT_TRUE(menu.mnuHeadingPerFile->isChecked());
-    EXPECT_FALSE(menu.mnuPageBreakPerFile->isChecked());
+    EXPECT_TRUE(menu.headingPerFileAction->isChecked());
+    EXPECT_FALSE(menu.pageBreakPerFileAction->isChecked());
 }
 
 TEST(ListMenuSettings, ARefusedWriteIsReportedAndTheCheckShowsTheLastStoredValue)
@@ -56,21 +56,21 @@ TEST(ListMenuSettings, ARefusedWriteIsReportedAndTheCheckShowsTheLastStoredValue
     ASSERT_NE(geteuid(), 0u) << "must run unprivileged";
     TestWindow t;
     MainWindow& form = t.load();
-    ListMenu& menu = *form.ListMenu1;
-    menu.mnuPageBreakPerFile->trigger();
+    ListMenu& menu = *form.listMenu;
+    menu.pageBreakPerFileAction->trigger();
     ASSERT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("1"));
     ASSERT_TRUE(QFile::setPermissions(t.settingsFile(), QFile::ReadOwner));
 
-    menu.mnuPageBreakPerFile->trigger(); // asks for off
-    EXPECT_TRUE(menu.mnuPageBreakPerFile->isChecked());
+    menu.pageBreakPerFileAction->trigger(); // asks for off
+    EXPECT_TRUE(menu.pageBreakPerFileAction->isChecked());
     EXPECT_EQ(stored(t, "PageBreakPerFile"), QStringLiteral("1"));
     ASSERT_EQ(t.dialogs.errorReports().size(), 1);
     const auto report = test::parseReport(t.dialogs.errorReports().first().text);
     EXPECT_EQ(report.location, QStringLiteral("in Ombrelith2021/08/31.Form1.mnuPageBreakPerFile_Click "));
     EXPECT_EQ(report.step, 100);
 
-    menu.mnuHeadingPerFile->trigger(); // asks for on: refused, stays off
-    EXPECT_FALSE(menu.mnuHeadingPerFile->isChecked());
+    menu.headingPerFileAction->trigger(); // asks for on: refused, stays off
+    EXPECT_FALSE(menu.headingPerFileAction->isChecked());
     EXPECT_EQ(t.dialogs.errorReports().size(), 2);
     QFile::setPermissions(t.settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -79,11 +79,11 @@ TEST(ListMenuSettings, UnreadableSettingsAreReportedAndShowUnchecked)
 {
     TestWindow t;
     MainWindow& form = t.load();
-    ListMenu& menu = *form.ListMenu1;
-    menu.mnuHeadingPerFile->trigger();
+    ListMenu& menu = *form.listMenu;
+    menu.headingPerFileAction->trigger();
     ASSERT_TRUE(QFile::setPermissions(t.settingsFile(), QFileDevice::Permissions()));
     Q_EMIT menu.aboutToShow();
-    EXPECT_FALSE(menu.mnuHeadingPerFile->isChecked());
+    EXPECT_FALSE(menu.headingPerFileAction->isChecked());
     QList<int> steps;
     for (const auto& shown : t.dialogs.errorReports()) {
         const auto report = test::parseReport(shown.text);

@@ -92,7 +92,7 @@ TEST(SortByName, PutsTheListInNaturalOrderAndTheSelectionFollowsItsItem)
         form.fileList().appendMany(split(row.before));
         if (row.selected)
             form.fileList().select(row.selected);
-        form.ListMenu1->mnuSortByName->trigger();
+        form.listMenu->sortByNameAction->trigger();
         EXPECT_EQ(form.fileList().texts(), split(row.after));
         EXPECT_EQ(form.fileList().selectedPosition(), row.selectedAfter);
         EXPECT_TRUE(t.dialogs.shown().isEmpty());
@@ -111,7 +111,7 @@ TEST(SortByName, ALongListSortsInOneChangeAndKeepsTheSelectedItemInView)
     form.fileList().select(1); // part 300
     int resets = 0;
     QObject::connect(&form.fileList().model(), &QAbstractItemModel::rowsInserted, [&] { ++resets; });
-    form.ListMenu1->mnuSortByName->trigger();
+    form.listMenu->sortByNameAction->trigger();
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(form.fileList().text(1), QStringLiteral("/texts/part 1.txt"));
     EXPECT_EQ(form.fileList().text(300), QStringLiteral("/texts/part 300.txt"));
@@ -132,7 +132,7 @@ TEST(SortByName, NothingHappensWhileTheHourglassShows)
     MainWindow& form = t.load();
     form.fileList().appendMany(split("/t/b.txt,/t/a.txt"));
     form.pointer().setValue(PointerState::Busy);
-    form.ListMenu1->mnuSortByName->trigger();
+    form.listMenu->sortByNameAction->trigger();
     EXPECT_EQ(form.fileList().texts(), split("/t/b.txt,/t/a.txt"));
     EXPECT_TRUE(t.dialogs.shown().isEmpty());
 }
@@ -151,17 +151,17 @@ TEST(ListContextMenu, ARightClickOpensTheMenuAndLeavesNoItemDragGoing)
     QTest::mousePress(viewport, Qt::RightButton, {}, first);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first, viewport->mapToGlobal(first));
     QCoreApplication::sendEvent(viewport, &menuEvent);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ListMenu1->isVisible(); }));
-    form.ListMenu1->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.listMenu->isVisible(); }));
+    form.listMenu->close();
 
     // With the button's release gone to the menu, moving over the list must not drag the item along.
     QMouseEvent move(QEvent::MouseMove, QPointF(third), QPointF(viewport->mapToGlobal(third)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
     EXPECT_EQ(form.fileList().texts(), split("/t/a.txt,/t/b.txt,/t/c.txt"));
-    EXPECT_EQ(form.ListMenu1->actions().size(), 4); // with the separator line
-    EXPECT_EQ(form.ListMenu1->mnuSortByName->text(), QStringLiteral("Sort by Name"));
-    EXPECT_EQ(form.ListMenu1->mnuHeadingPerFile->text(),
+    EXPECT_EQ(form.listMenu->actions().size(), 4); // with the separator line
+    EXPECT_EQ(form.listMenu->sortByNameAction->text(), QStringLiteral("Sort by Name"));
+    EXPECT_EQ(form.listMenu->headingPerFileAction->text(),
               QStringLiteral("Put Each File's Name Above Its Text"));
-    EXPECT_EQ(form.ListMenu1->mnuPageBreakPerFile->text(), QStringLiteral("Start Each File on a New Page"));
+    EXPECT_EQ(form.listMenu->pageBreakPerFileAction->text(), QStringLiteral("Start Each File on a New Page"));
 }

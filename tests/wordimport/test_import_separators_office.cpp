@@ -45,12 +45,12 @@ protected:
         TestWindow t;
         MainWindow& form = t.create(office);
         form.startUp();
-        ListMenu& menu = *form.ListMenu1;
+        ListMenu& menu = *form.listMenu;
         menu.showStoredSettings();
-        if (menu.mnuHeadingPerFile->isChecked() != heading)
-            menu.mnuHeadingPerFile->trigger();
-        if (menu.mnuPageBreakPerFile->isChecked() != pageBreak)
-            menu.mnuPageBreakPerFile->trigger();
+        if (menu.headingPerFileAction->isChecked() != heading)
+            menu.headingPerFileAction->trigger();
+        if (menu.pageBreakPerFileAction->isChecked() != pageBreak)
+            menu.pageBreakPerFileAction->trigger();
         form.fileList().appendMany(paths);
         t.dialogs.queueAnswer(Dialogs::Answer::Yes); // the office of the last import still runs
         const int before = office->retainedInstanceCount();
