@@ -1,6 +1,7 @@
 // The LibreOffice word-processor layer against a real headless office on private temporary profiles.
 // Every office is started by this program and its process group is killed at the end.
 #include "platform/Failure.h"
+#include "platform/office/OfficePipe.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/RunningOffices.h"
 #include "platform/office/UnoConnection.h"
@@ -12,9 +13,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace quorvane;
 using namespace std::chrono_literals;
@@ -73,6 +83,110 @@ bool pipeClosesSoon(const QString& pipe)
     }
     return false;
 }
+
+// Stands in for an office that drops connections it has just accepted: it listens on a pipe of its
+// own, closes the first `drops` connections at once, and relays every later one to the office's
+// real pipe. With `stopAfterDrops` it stops listening once it has dropped them.
+class DroppingRelay
+{
+public:
+    DroppingRelay(const QString& officePipe, int drops, bool stopAfterDrops)
+        : m_name(QStringLiteral("quorvane_test_relay_%1").arg(::getpid())),
+          m_target(OfficePipe(officePipe).socketPath()), m_drops(drops), m_stopAfterDrops(stopAfterDrops)
+    {
+        const QByteArray path = QFile::encodeName(OfficePipe(m_name).socketPath());
+        ::unlink(path.constData());
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const mode_t old = ::umask(077);
+        const bool bound =
+            ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::umask(old);
+        if (!bound || ::listen(m_listener, 8) != 0)
+            throw std::runtime_error("the relay cannot listen");
+        m_thread = std::thread([this] { run(); });
+    }
+    ~DroppingRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+        stopListening();
+    }
+
+    const QString& name() const { return m_name; }
+    int accepted() const { return m_accepted; }
+
+private:
+    void stopListening()
+    {
+        if (m_listener < 0)
+            return;
+        ::close(m_listener);
+        ::unlink(QFile::encodeName(OfficePipe(m_name).socketPath()).constData());
+        m_listener = -1;
+    }
+
+    void run()
+    {
+        std::vector<std::thread> relays;
+        while (!m_stop && m_listener >= 0) {
+            pollfd ready{m_listener, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0)
+                continue;
+            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            if (++m_accepted <= m_drops) {
+                if (m_accepted == m_drops && m_stopAfterDrops)
+                    stopListening(); // before the drop shows at the other end
+                ::close(client);
+                continue;
+            }
+            relays.emplace_back([this, client] { relay(client); });
+        }
+        for (std::thread& t : relays)
+            t.join();
+    }
+
+    void relay(int client)
+    {
+        const QByteArray target = QFile::encodeName(m_target);
+        const int office = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, target.constData(), size_t(target.size()));
+        if (::connect(office, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            char buffer[65536];
+            pollfd ends[2] = {{client, POLLIN, 0}, {office, POLLIN, 0}};
+            while (!m_stop) {
+                if (::poll(ends, 2, 20) <= 0)
+                    continue;
+                bool open = true;
+                for (int i = 0; i < 2 && open; ++i) {
+                    if (!(ends[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
+                    open = got > 0 && ::send(ends[1 - i].fd, buffer, size_t(got), MSG_NOSIGNAL) == got;
+                }
+                if (!open)
+                    break;
+            }
+        }
+        ::close(office);
+        ::close(client);
+    }
+
+    QString m_name;
+    QString m_target;
+    int m_drops;
+    bool m_stopAfterDrops;
+    int m_listener = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_accepted{0};
+    std::thread m_thread;
+};
 
 template <size_t N> QString u(const char16_t (&text)[N])
 {
@@ -228,6 +342,44 @@ TEST_F(OfficeUno, ShownDocumentStaysOpenAndThePipeClosesWhenTheProgramLetsGo)
 
     const QList<QStringList> shown = dynamic_cast<UnoWriterApplication*>(first)->shownDocumentsParagraphs();
     EXPECT_TRUE(shown.contains(QStringList({marker, "second", ""})));
+}
+
+// A busy office now and then drops a connection it has just accepted, before its first answer, and
+// goes on accepting: the connection is made again instead of the import failing. (The dropping is
+// played by a relay in front of the real office: the office cannot be made to do it on demand.)
+TEST_F(OfficeUno, AConnectionDroppedBeforeItsFirstAnswerIsMadeAgain_DroppingRelayDouble)
+{
+    const QString officePipe = dynamic_cast<UnoWriterApplication&>(*first).pipeName();
+    struct Case
+    {
+        int drops;
+        bool stopAfterDrops;
+        bool connects;
+        int accepted;
+    };
+    const Case cases[] = {
+        {1, false, true, 2},  // dropped once, then relayed: the second connection serves
+        {2, false, true, 3},  // dropped twice
+        {3, false, false, 3}, // dropped every time: the office is taken as gone after three tries
+        {1, true, false, 1},  // dropped, and nothing accepts any more: no second try
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drops << " drops, stops listening: " << c.stopAfterDrops);
+        DroppingRelay relay(officePipe, c.drops, c.stopAfterDrops);
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            const std::unique_ptr<UnoConnection> connection =
+                UnoConnection::connect(relay.name(), started + 20s, [] { return true; });
+            EXPECT_TRUE(c.connects);
+            EXPECT_TRUE(connection->awaitReleases()); // the office answers on it
+            connection->dispose();
+        } catch (const Failure& failure) {
+            EXPECT_FALSE(c.connects) << failure.description().toStdString();
+            EXPECT_EQ(failure.kind(), Failure::Kind::OfficeClosed);
+        }
+        EXPECT_EQ(relay.accepted(), c.accepted);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    }
 }
 
 TEST_F(OfficeUno, AHandleKeptByATestOutlivesTheOneTheProgramDrops)

@@ -1,10 +1,12 @@
 #include "platform/office/UnoConnection.h"
 
+#include "platform/LogFile.h"
 #include "platform/office/OfficePipe.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <rtl/byteseq.hxx>
 #include <thread>
@@ -20,39 +22,71 @@ QString UnoConnection::acceptString(const QString& pipeName)
     return QStringLiteral("pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName);
 }
 
+namespace {
+
+// How often a connection the office dropped before its first answer is made again.
+constexpr int kConnectAttempts = 3;
+
+// Waits until the office accepts a connection on the pipe.
+Reference<css::connection::XConnection>
+acceptedConnection(const Reference<css::uno::XComponentContext>& local, const OfficePipe& pipe,
+                   std::chrono::steady_clock::time_point deadline,
+                   const UnoConnection::KeepTrying& keepTrying)
+{
+    const Reference<css::connection::XConnector> connector = css::connection::Connector::create(local);
+    const rtl::OUString description = uno::toOUString(QStringLiteral("pipe,name=%1").arg(pipe.name()));
+    for (;;) {
+        try {
+            // Only a pipe that nobody else can use is connected to.
+            if (pipe.secure())
+                return connector->connect(description);
+        } catch (const css::connection::NoConnectException&) {
+            // Nobody accepts on the pipe yet.
+        }
+        if (!keepTrying())
+            throw Failure(QStringLiteral("The office stopped before it accepted a connection."));
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw Failure(QStringLiteral("The office did not accept a connection in time."));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+} // namespace
+
 std::unique_ptr<UnoConnection> UnoConnection::connect(const QString& pipeName,
                                                       std::chrono::steady_clock::time_point deadline,
                                                       const KeepTrying& keepTrying)
 {
     const Reference<css::uno::XComponentContext> local = uno::localContext();
     return uno::guarded([&] {
-        const Reference<css::connection::XConnector> connector = css::connection::Connector::create(local);
-        const rtl::OUString description = uno::toOUString(QStringLiteral("pipe,name=%1").arg(pipeName));
-        Reference<css::connection::XConnection> connection;
         const OfficePipe pipe(pipeName);
-        for (;;) {
-            try {
-                // Only a pipe that nobody else can use is connected to.
-                if (pipe.secure()) {
-                    connection = connector->connect(description);
-                    break;
-                }
-            } catch (const css::connection::NoConnectException&) {
-                // Nobody accepts on the pipe yet.
-            }
-            if (!keepTrying())
-                throw Failure(QStringLiteral("The office stopped before it accepted a connection."));
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw Failure(QStringLiteral("The office did not accept a connection in time."));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-
+        const Reference<css::bridge::XBridgeFactory2> factory = css::bridge::BridgeFactory::create(local);
         std::unique_ptr<UnoConnection> result(new UnoConnection);
         result->m_pipeName = pipeName;
-        const Reference<css::bridge::XBridgeFactory2> factory = css::bridge::BridgeFactory::create(local);
-        result->m_bridge = factory->createBridge(rtl::OUString(), "urp", connection, nullptr);
-        result->m_context.set(result->m_bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
-        return result;
+        for (int attempt = 1;; ++attempt) {
+            result->m_bridge = factory->createBridge(
+                rtl::OUString(), "urp", acceptedConnection(local, pipe, deadline, keepTrying), nullptr);
+            try {
+                result->m_context.set(result->m_bridge->getInstance("StarOffice.ComponentContext"),
+                                      UNO_QUERY_THROW);
+                return result;
+            } catch (const css::lang::DisposedException&) {
+                // An office that is busy (taking over a start, or with a second office starting
+                // beside it) now and then drops a connection it has just accepted before it answers
+                // on it, and goes on accepting on the pipe: nothing was done on that connection
+                // yet, so a new one is made. An office that stopped accepting has gone away.
+                result->dispose();
+                if (attempt == kConnectAttempts || !pipe.isListening() ||
+                    std::chrono::steady_clock::now() >= deadline)
+                    throw;
+                logfile::append(
+                    QStringLiteral("The office dropped a new connection on %1 before it answered; "
+                                   "connecting again (attempt %2 of %3).")
+                        .arg(pipeName)
+                        .arg(attempt + 1)
+                        .arg(kConnectAttempts));
+            }
+        }
     });
 }
 

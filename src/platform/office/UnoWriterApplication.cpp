@@ -342,6 +342,8 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
             try {
                 owner = css::util::theMacroExpander::get(context)->expandMacros(
                     rtl::OUString("$") + rtl::OUString::createFromAscii(kOwnerVariable));
+            } catch (const css::lang::DisposedException&) {
+                throw; // the office went away: no answer tells whose it is
             } catch (const css::uno::RuntimeException&) {
                 owner.clear();
             }
