@@ -24,7 +24,7 @@ QString UnoConnection::acceptString(const QString& pipeName)
 
 namespace {
 
-// How often a connection the office dropped before its first answer is made again.
+// How often a connection the office dropped before it answered its first calls is made again.
 constexpr int kConnectAttempts = 3;
 
 // Waits until the office accepts a connection on the pipe.
@@ -55,7 +55,8 @@ acceptedConnection(const Reference<css::uno::XComponentContext>& local, const Of
 
 std::unique_ptr<UnoConnection> UnoConnection::connect(const QString& pipeName,
                                                       std::chrono::steady_clock::time_point deadline,
-                                                      const KeepTrying& keepTrying)
+                                                      const KeepTrying& keepTrying,
+                                                      const FirstCalls& firstCalls)
 {
     const Reference<css::uno::XComponentContext> local = uno::localContext();
     return uno::guarded([&] {
@@ -69,19 +70,23 @@ std::unique_ptr<UnoConnection> UnoConnection::connect(const QString& pipeName,
             try {
                 result->m_context.set(result->m_bridge->getInstance("StarOffice.ComponentContext"),
                                       UNO_QUERY_THROW);
+                if (firstCalls)
+                    firstCalls(*result);
                 return result;
             } catch (const css::lang::DisposedException&) {
                 // An office that is busy (taking over a start, or with a second office starting
-                // beside it) now and then drops a connection it has just accepted before it answers
-                // on it, and goes on accepting on the pipe: nothing was done on that connection
-                // yet, so a new one is made. An office that stopped accepting has gone away.
+                // beside it) now and then drops a connection it has just accepted before it has
+                // answered the first calls on it, and goes on accepting on the pipe: those calls
+                // only read, so a new connection is made. An office that stopped accepting has
+                // gone away.
                 result->dispose();
                 if (attempt == kConnectAttempts || !pipe.isListening() ||
                     std::chrono::steady_clock::now() >= deadline)
                     throw;
                 logfile::append(
-                    QStringLiteral("The office dropped a new connection on %1 before it answered; "
-                                   "connecting again (attempt %2 of %3).")
+                    QStringLiteral(
+                        "The office dropped a new connection on %1 before it answered the first calls; "
+                        "connecting again (attempt %2 of %3).")
                         .arg(pipeName)
                         .arg(attempt + 1)
                         .arg(kConnectAttempts));

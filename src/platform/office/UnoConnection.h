@@ -20,11 +20,18 @@ public:
     // example when the office process has failed). May throw Failure.
     using KeepTrying = std::function<bool()>;
 
+    // The first calls on a new connection, which only read (what office answered, its desktop).
+    using FirstCalls = std::function<void(const UnoConnection&)>;
+
     // Connects to "pipe,name=<pipeName>", trying again every 20 ms until `deadline` while
-    // nobody accepts yet. Throws Failure when the deadline passes or `keepTrying` says no.
+    // nobody accepts yet, and makes `firstCalls` on the connection. A connection the office drops
+    // before it has answered them is made again, up to three times in all, while the office still
+    // accepts on the pipe. Throws Failure when the deadline passes or `keepTrying` says no, and
+    // what `firstCalls` throws on the last try.
     static std::unique_ptr<UnoConnection> connect(const QString& pipeName,
                                                   std::chrono::steady_clock::time_point deadline,
-                                                  const KeepTrying& keepTrying);
+                                                  const KeepTrying& keepTrying,
+                                                  const FirstCalls& firstCalls = {});
 
     UnoConnection(const UnoConnection&) = delete;
     UnoConnection& operator=(const UnoConnection&) = delete;

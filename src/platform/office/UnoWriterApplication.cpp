@@ -325,7 +325,7 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
     const std::shared_ptr<OfficeProcess> process = session->process;
     try {
         const auto deadline = std::chrono::steady_clock::now() + settings.connectTimeout;
-        session->connection = UnoConnection::connect(session->pipe, deadline, [&] {
+        const auto keepTrying = [&] {
             const std::optional<int> status = process->waitStatus();
             // A start handed over to an office already running ends at once with status 0; that
             // office then accepts on the pipe.
@@ -333,10 +333,9 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
                 return true;
             throw Failure(QStringLiteral("The office ended while starting (%1); its output is in %2")
                               .arg(describeWaitStatus(*status), log));
-        });
-        session->disconnected = false;
-        uno::guarded([&] {
-            const Reference<css::uno::XComponentContext>& context = session->connection->context();
+        };
+        const auto firstCalls = [&](const UnoConnection& connection) {
+            const Reference<css::uno::XComponentContext>& context = connection.context();
             // Which office answered: the one started here knows the variable given to it.
             rtl::OUString owner;
             try {
@@ -349,7 +348,9 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
             }
             session->joined = uno::toQString(owner) != session->pipe;
             session->desktop = css::frame::Desktop::create(context);
-        });
+        };
+        session->connection = UnoConnection::connect(session->pipe, deadline, keepTrying, firstCalls);
+        session->disconnected = false;
     } catch (...) {
         // An office started here that never came up properly is of no use to anyone.
         if (!session->joined && !process->hasExited()) {
