@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -116,18 +117,21 @@ TEST(ReadAhead, ACallerThatWouldWaitMakesTheReadingsBehindItself)
 {
     std::atomic<bool> release{false};
     std::atomic<int> slowEnded{0};
-    Watched slow;
-    const auto slowReading = slow.giving(1);
-    std::thread releaser;
-    {
-        Ahead ahead;
-        ASSERT_TRUE(ahead.add("slow", [&] {
-            const int value = slowReading();
+    // A reading that, once begun, ends only when released.
+    const auto heldUntilRelease = [&](std::function<int()> reading) {
+        return [&, reading] {
+            const int value = reading();
             while (!release)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ++slowEnded;
             return value;
-        }));
+        };
+    };
+    Watched slow;
+    std::thread releaser;
+    {
+        Ahead ahead;
+        ASSERT_TRUE(ahead.add("slow", heldUntilRelease(slow.giving(1))));
         slow.waitUntilBegun();
         Watched behind;
         ASSERT_TRUE(ahead.add("behind", behind.giving(2)));
@@ -143,14 +147,7 @@ TEST(ReadAhead, ACallerThatWouldWaitMakesTheReadingsBehindItself)
         releaser.join();
         release = false;
         Watched last;
-        const auto lastReading = last.giving(1);
-        ASSERT_TRUE(ahead.add("last", [&] {
-            const int value = lastReading();
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ++slowEnded;
-            return value;
-        }));
+        ASSERT_TRUE(ahead.add("last", heldUntilRelease(last.giving(1))));
         last.waitUntilBegun();
         releaser = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));

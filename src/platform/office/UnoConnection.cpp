@@ -136,17 +136,19 @@ bool UnoConnection::awaitReleases() noexcept
     return answered;
 }
 
-bool UnoConnection::close(std::chrono::milliseconds timeout) noexcept
+UnoConnection::Closing UnoConnection::close(std::chrono::milliseconds timeout) noexcept
 {
+    Closing result;
     if (!m_bridge.is())
-        return true;
-    awaitReleases();
+        return result;
+    result.answered = awaitReleases();
     dispose();
     try {
-        return OfficePipe(m_pipeName).waitUntilNoConnections(timeout);
+        result.dropped = OfficePipe(m_pipeName).waitUntilNoConnections(timeout);
     } catch (...) {
-        return false;
+        result.dropped = false;
     }
+    return result;
 }
 
 void UnoConnection::dispose() noexcept

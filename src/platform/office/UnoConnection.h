@@ -50,9 +50,13 @@ public:
     // (awaitReleases), then the bridge is disposed, and then this waits (at
     // most `timeout`) until the office has closed its end as well. Only after that may the office be
     // asked to stop accepting on the pipe: it waits for the connections it drops, and one that still
-    // had work for it would keep it waiting for good. False when the office still held its end at
-    // the timeout. Never throws.
-    bool close(std::chrono::milliseconds timeout) noexcept;
+    // had work for it would keep it waiting for good. Never throws.
+    struct Closing
+    {
+        bool answered = false; // the office answered after handling the releases (it is alive)
+        bool dropped = true;   // the office closed its end before the timeout
+    };
+    Closing close(std::chrono::milliseconds timeout) noexcept;
     // Ends the bridge at once, whatever the office still has to do (for an office that is gone).
     // Never throws.
     void dispose() noexcept;

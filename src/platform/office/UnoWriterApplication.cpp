@@ -250,12 +250,12 @@ void UnoWriterApplication::Session::leaveOffice() noexcept
         desktop.clear();
     } catch (...) {
     }
-    const bool answers = connection && connection->awaitReleases();
-    const bool dropped = connection ? connection->close(kDropTimeout) : true;
+    const UnoConnection::Closing closing =
+        connection ? connection->close(kDropTimeout) : UnoConnection::Closing{};
     disconnected = true;
     // Asking an office that has ended would start a new one; one that has not dropped the
     // connection in time keeps the pipe (open to this user only) until it ends.
-    if (answers && dropped)
+    if (closing.answered && closing.dropped)
         askToStopAccepting();
     OfficePipe(pipe).removeIfStale();
 }
