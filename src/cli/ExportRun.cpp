@@ -3,13 +3,12 @@
 #include "cli/ExportReport.h"
 #include "cli/OutputFile.h"
 #include "commands/ErrorGuard.h"
-#include "commands/FileList.h"
 #include "filelist/NaturalOrder.h"
-#include "filelist/PendingItems.h"
 #include "folderscan/TreeScan.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 #include "platform/TextStream.h"
 #include "platform/WordProcessor.h"
 #include "wordimport/FileSeparators.h"
@@ -56,18 +55,8 @@ private:
     int& m_failures;
 };
 
-// A folder argument as the folder dialog would give it: without trailing separators, except the
-// root, which stays "/".
-QString folderArgument(const QString& path)
-{
-    QString folder = path;
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    return folder;
-}
-
-void gatherFolder(const QString& folder, const QString& pattern, ReportingDialogs& dialogs, FileList& list,
-                  ExportReport& report, int& failures)
+void gatherFolder(const QString& folder, const QString& pattern, ReportingDialogs& dialogs,
+                  QStringList& files, ExportReport& report, int& failures)
 {
     try {
         // The folder itself must be readable; below it, the gathering leaves out what cannot be.
@@ -77,9 +66,8 @@ void gatherFolder(const QString& folder, const QString& pattern, ReportingDialog
         ++failures;
         return;
     }
-    PendingItems items(list);
     TreeScanHandlers handlers;
-    handlers.found = [&](const QString& path) { items.add(path); };
+    handlers.found = [&](const QString& path) { files.append(path); };
     handlers.folderFailed = [&](const QString& scanned, std::exception_ptr failure) {
         report.problem(scanned + QStringLiteral(": ") + ErrorGuard::describe(failure));
         ++failures;
@@ -149,17 +137,18 @@ FileOutcome typeFile(WordApplication& word, const QString& path, const FileSepar
 
 QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int* failures)
 {
-    FileList list;
+    QStringList files;
     int problems = 0;
     ReportingDialogs dialogs(report, problems);
     for (const QString& path : request.paths) {
         if (fs::isDirectory(path)) {
-            gatherFolder(folderArgument(path), request.pattern, dialogs, list, report, problems);
+            // As the folder dialog gives a folder: without trailing separators, except the root.
+            gatherFolder(fs::withoutTrailingSeparators(path), request.pattern, dialogs, files, report,
+                         problems);
         } else {
-            list.append(path);
+            files.append(path);
         }
     }
-    QStringList files = list.texts();
     if (request.naturalSort)
         sortNaturally(files);
     if (failures)

@@ -69,17 +69,13 @@ std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, Q
     const QByteArray native = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     struct stat st;
-    if (::stat(folder.constData(), &st) != 0) {
-        *refusal = QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(errno));
-        return std::nullopt;
-    }
-    if (!S_ISDIR(st.st_mode)) {
+    const int folderError = ::stat(folder.constData(), &st) != 0             ? errno
+                            : !S_ISDIR(st.st_mode)                           ? ENOTDIR
+                            : ::access(folder.constData(), W_OK | X_OK) != 0 ? errno
+                                                                             : 0;
+    if (folderError != 0) {
         *refusal =
-            QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(ENOTDIR));
-        return std::nullopt;
-    }
-    if (::access(folder.constData(), W_OK | X_OK) != 0) {
-        *refusal = QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(errno));
+            QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(folderError));
         return std::nullopt;
     }
     if (::lstat(native.constData(), &st) == 0) {

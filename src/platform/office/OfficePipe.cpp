@@ -149,26 +149,35 @@ bool OfficePipe::isListening() const
 void OfficePipe::removeIfStale() const noexcept
 {
     try {
-        const QByteArray path = QFile::encodeName(socketPath());
-        struct stat info;
-        if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
-            return;
-        // A listener of this namespace shows in the socket table; one the table cannot show (another
-        // namespace) still answers a connection attempt, which only a dead pipe refuses.
-        if (!isListening() && connectionRefused(path))
-            ::unlink(path.constData());
+        removeIfRefused(isListening());
     } catch (...) {
     }
+}
+
+void OfficePipe::removeIfRefused(bool listening) const
+{
+    const QByteArray path = QFile::encodeName(socketPath());
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
+        return;
+    // A listener of this namespace shows in the socket table; one the table cannot show (another
+    // namespace) still answers a connection attempt, which only a dead pipe refuses.
+    if (!listening && connectionRefused(path))
+        ::unlink(path.constData());
 }
 
 void OfficePipe::removeStale(const QString& prefix) noexcept
 {
     try {
+        // The socket table is read once for all of them.
+        const QStringList listeningNow = listening(prefix);
         const QString filePrefix = socketPrefix() + prefix;
         const QStringList names =
             QDir(QLatin1String(kSocketFolder)).entryList({filePrefix + u'*'}, QDir::System | QDir::Hidden);
-        for (const QString& name : names)
-            OfficePipe(name.mid(socketPrefix().size())).removeIfStale();
+        for (const QString& name : names) {
+            const QString pipeName = name.mid(socketPrefix().size());
+            OfficePipe(pipeName).removeIfRefused(listeningNow.contains(pipeName));
+        }
     } catch (...) {
     }
 }

@@ -41,6 +41,10 @@ public:
     static QStringList listening(const QString& prefix);
 
 private:
+    // Removes the socket file when it is this user's, nobody listens on it (`listening` tells what
+    // the socket table shows) and a connection attempt is refused.
+    void removeIfRefused(bool listening) const;
+
     QString m_name;
 };
 

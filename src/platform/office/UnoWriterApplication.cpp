@@ -151,6 +151,8 @@ struct UnoWriterApplication::Session
     void endOwnOffice() noexcept;
     void leaveOffice() noexcept;
     void askToStopAccepting() noexcept;
+    // Lets go of every office object the session holds.
+    void releaseObjects() noexcept;
     void disconnect() noexcept;
 };
 
@@ -245,11 +247,7 @@ void UnoWriterApplication::Session::leaveOffice() noexcept
     // closed, and only once the office has dropped its end of it is it asked to stop accepting on
     // the program's pipe: the office waits for every connection it drops on that request, and one
     // it still had to release objects for would keep it waiting for good.
-    try {
-        documents.clear();
-        desktop.clear();
-    } catch (...) {
-    }
+    releaseObjects();
     const UnoConnection::Closing closing =
         connection ? connection->close(kDropTimeout) : UnoConnection::Closing{};
     disconnected = true;
@@ -285,16 +283,22 @@ void UnoWriterApplication::Session::askToStopAccepting() noexcept
     }
 }
 
+void UnoWriterApplication::Session::releaseObjects() noexcept
+{
+    try {
+        documents.clear();
+        desktop.clear();
+    } catch (...) {
+        // The bridge is gone: there is nobody left to tell.
+    }
+}
+
 void UnoWriterApplication::Session::disconnect() noexcept
 {
     if (disconnected)
         return;
     disconnected = true;
-    try {
-        documents.clear();
-        desktop.clear();
-    } catch (...) {
-    }
+    releaseObjects();
     if (connection)
         connection->dispose();
 }
@@ -352,14 +356,11 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
         session->connection = UnoConnection::connect(session->pipe, deadline, keepTrying, firstCalls);
         session->disconnected = false;
     } catch (...) {
-        // An office started here that never came up properly is of no use to anyone.
-        if (!session->joined && !process->hasExited()) {
+        // No connection stands yet. An office started here that never came up properly is of no
+        // use to anyone; one that took the start over is left as it was.
+        if (!session->joined && !process->hasExited())
             process->killGroup();
-            session->disconnect();
-            OfficePipe(session->pipe).removeIfStale();
-        } else {
-            session->leaveOffice();
-        }
+        OfficePipe(session->pipe).removeIfStale();
         throw;
     }
     return std::unique_ptr<UnoWriterApplication>(new UnoWriterApplication(std::move(session)));
