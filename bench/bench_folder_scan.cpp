@@ -248,9 +248,8 @@ int main(int argc, char** argv)
             quorvane::PendingItems items(detached);
             timer.start();
             for (qsizetype i = 0; i < folders.size(); ++i)
-                quorvane::scanFolderFiles([&](const QString& path) { items.add(path); },
-                                          folders[i].chopped(1), QStringLiteral("*.*"),
-                                          [](std::exception_ptr) {}, listed.at(i, folders[i]));
+                quorvane::scanFolderFiles([&](const QString& path) { items.add(path); }, listed, i,
+                                          folders[i], QStringLiteral("*.*"), [](std::exception_ptr) {});
             parts.listFilter = double(timer.nsecsElapsed()) / 1e9;
         }
         list.clear();

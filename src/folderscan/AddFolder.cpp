@@ -301,84 +301,19 @@ struct ListedFolders::ReadingAhead
 
 namespace {
 
-// The position of the gathered list that at() was last asked for in this thread, and of which list:
-// the folder whose files the caller lists next.
-struct Asked
-{
-    const ListedFolders* listed = nullptr;
-    qsizetype index = -1;
-};
-thread_local Asked t_asked;
-
 QString readingKey(qsizetype index, const QString& folder, const QString& pattern)
 {
     return QString::number(index) + QChar(0) + folder + QChar(0) + pattern;
 }
 
-} // namespace
-
-// Lists the files of the gathered folders, the next ones read ahead while the caller works on one.
-class ListedFolderFiles
-{
-public:
-    // What fs::scanFiles(folder, pattern, earlier) gives.
-    static QList<fs::ScannedFile> scan(const QString& folder, const QString& pattern,
-                                       const fs::FolderNames* earlier)
-    {
-        const ListedFolders* listed = t_asked.listed;
-        if (!earlier || !listed || &listed->m_read[std::size_t(t_asked.index)] != earlier)
-            return fs::scanFiles(folder, pattern, earlier);
-        const qsizetype at = t_asked.index;
-        ListedFolders::ReadingAhead& ahead = *listed->m_ahead;
-        std::optional<QList<fs::ScannedFile>> files = ahead.files.take(readingKey(at, folder, pattern));
-        if (!files || ahead.lastAdded < at)
-            ahead.lastAdded = at; // nothing of what lies ahead may be in the window any more
-        // The caller lists the folders in the order of the list; the folder of an entry is the entry
-        // without its trailing separator.
-        while (ahead.lastAdded + 1 < listed->m_entries.size() && !ahead.files.isFull()) {
-            const qsizetype next = ahead.lastAdded + 1;
-            const QString nextFolder = listed->m_entries[next].chopped(1);
-            const fs::FolderNames* nextRead = &listed->m_read[std::size_t(next)];
-            if (!ahead.files.add(readingKey(next, nextFolder, pattern), [nextFolder, pattern, nextRead] {
-                    return fs::scanFiles(nextFolder, pattern, nextRead);
-                }))
-                break;
-            ahead.lastAdded = next;
-        }
-        return files ? std::move(*files) : fs::scanFiles(folder, pattern, earlier);
-    }
-};
-
-ListedFolders::ListedFolders() : m_ahead(std::make_unique<ReadingAhead>()) {}
-
-ListedFolders::~ListedFolders()
-{
-    m_ahead.reset(); // before what it may be reading
-    if (t_asked.listed == this)
-        t_asked = {};
-}
-
-void ListedFolders::append(const QString& folderEntry, fs::FolderNames read)
-{
-    m_entries.append(folderEntry);
-    m_read.push_back(std::move(read));
-}
-
-const fs::FolderNames* ListedFolders::at(qsizetype index, const QString& folderEntry) const
-{
-    if (index < 0 || index >= m_entries.size() || m_entries[index] != folderEntry)
-        return nullptr;
-    t_asked = {this, index};
-    return &m_read[std::size_t(index)];
-}
-
-void scanFolderFiles(const std::function<void(const QString& path)>& found, const QString& folder,
-                     const QString& pattern, const std::function<void(std::exception_ptr)>& fileFailed,
-                     const fs::FolderNames* earlier)
+// The per-file filter over the files `scan` gives for the folder (see scanFolderFiles).
+template <class Scan>
+void filterFolderFiles(const std::function<void(const QString& path)>& found, const QString& folder,
+                       const std::function<void(std::exception_ptr)>& fileFailed, Scan&& scan)
 {
     QList<fs::ScannedFile> files;
     try {
-        files = ListedFolderFiles::scan(folder, pattern, earlier);
+        files = std::forward<Scan>(scan)();
     } catch (const Failure& failure) {
         // Like the directory search: a folder that does not exist (or is not a folder) has no files.
         if (failure.kind() != Failure::Kind::PathNotFound)
@@ -404,6 +339,68 @@ void scanFolderFiles(const std::function<void(const QString& path)>& found, cons
             fileFailed(std::current_exception());
         }
     }
+}
+
+} // namespace
+
+ListedFolders::ListedFolders() : m_ahead(std::make_unique<ReadingAhead>()) {}
+
+ListedFolders::~ListedFolders()
+{
+    m_ahead.reset(); // before what it may be reading
+}
+
+void ListedFolders::append(const QString& folderEntry, fs::FolderNames read)
+{
+    m_entries.append(folderEntry);
+    m_read.push_back(std::move(read));
+}
+
+const fs::FolderNames* ListedFolders::at(qsizetype index, const QString& folderEntry) const
+{
+    if (index < 0 || index >= m_entries.size() || m_entries[index] != folderEntry)
+        return nullptr;
+    return &m_read[std::size_t(index)];
+}
+
+QList<fs::ScannedFile> ListedFolders::scanFiles(qsizetype index, const QString& folderEntry,
+                                                const QString& pattern)
+{
+    const QString folder = folderEntry.chopped(1);
+    const fs::FolderNames* earlier = at(index, folderEntry);
+    if (!earlier)
+        return fs::scanFiles(folder, pattern, nullptr);
+    ReadingAhead& ahead = *m_ahead;
+    std::optional<QList<fs::ScannedFile>> files = ahead.files.take(readingKey(index, folder, pattern));
+    if (!files || ahead.lastAdded < index)
+        ahead.lastAdded = index; // nothing of what lies ahead may be in the window any more
+    // The caller lists the folders in the order of the list.
+    while (ahead.lastAdded + 1 < m_entries.size() && !ahead.files.isFull()) {
+        const qsizetype next = ahead.lastAdded + 1;
+        const QString nextFolder = m_entries[next].chopped(1);
+        const fs::FolderNames* nextRead = &m_read[std::size_t(next)];
+        if (!ahead.files.add(readingKey(next, nextFolder, pattern), [nextFolder, pattern, nextRead] {
+                return fs::scanFiles(nextFolder, pattern, nextRead);
+            }))
+            break;
+        ahead.lastAdded = next;
+    }
+    return files ? std::move(*files) : fs::scanFiles(folder, pattern, earlier);
+}
+
+void scanFolderFiles(const std::function<void(const QString& path)>& found, ListedFolders& listed,
+                     qsizetype index, const QString& folderEntry, const QString& pattern,
+                     const std::function<void(std::exception_ptr)>& fileFailed)
+{
+    filterFolderFiles(found, folderEntry.chopped(1), fileFailed,
+                      [&] { return listed.scanFiles(index, folderEntry, pattern); });
+}
+
+void scanFolderFiles(const std::function<void(const QString& path)>& found, const QString& folder,
+                     const QString& pattern, const std::function<void(std::exception_ptr)>& fileFailed,
+                     const fs::FolderNames* earlier)
+{
+    filterFolderFiles(found, folder, fileFailed, [&] { return fs::scanFiles(folder, pattern, earlier); });
 }
 
 } // namespace quorvane

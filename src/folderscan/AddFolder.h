@@ -20,9 +20,9 @@ class Dialogs;
 // that listing the folders' files need not read them again while they stay unchanged (see
 // fs::scanFiles). Filled by gatherSubfolders.
 //
-// When the folders' files are then listed in the order of the list, each scanFolderFiles given what
-// at() gives, the next folder's files are read on a second thread while the caller works on one
-// folder's (see fs::ReadAhead): the same files, the same failures, at the same points.
+// When the folders' files are then listed through it in the order of the list (scanFiles), the
+// next folders' files are read on a second thread while the caller works on one folder's (see
+// fs::ReadAhead): the same files, the same failures, at the same points.
 class ListedFolders
 {
 public:
@@ -36,9 +36,11 @@ public:
     // What was read of the folder entry at that position of the gathered list (its `kept` tells
     // whether it may serve); null when the entry there is another.
     const fs::FolderNames* at(qsizetype index, const QString& folderEntry) const;
+    // What fs::scanFiles gives for the folder of the entry at that position (the entry without its
+    // trailing separator), with what was read of it (at()); the entries after it are read ahead.
+    QList<fs::ScannedFile> scanFiles(qsizetype index, const QString& folderEntry, const QString& pattern);
 
 private:
-    friend class ListedFolderFiles;
     struct ReadingAhead;
 
     QStringList m_entries;
@@ -94,5 +96,10 @@ QStringList listFilesInFolder(const QString& folder, const QString& pattern);
 void scanFolderFiles(const std::function<void(const QString& path)>& found, const QString& folder,
                      const QString& pattern, const std::function<void(std::exception_ptr)>& fileFailed,
                      const fs::FolderNames* earlier = nullptr);
+// The same for the folder of a gathered entry, its files taken from the listed folders (see
+// ListedFolders::scanFiles).
+void scanFolderFiles(const std::function<void(const QString& path)>& found, ListedFolders& listed,
+                     qsizetype index, const QString& folderEntry, const QString& pattern,
+                     const std::function<void(std::exception_ptr)>& fileFailed);
 
 } // namespace quorvane

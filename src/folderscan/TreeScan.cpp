@@ -23,13 +23,12 @@ void scanFolderTree(const QString& root, const QString& pattern, Dialogs& dialog
             handlers.fileFailed(failure);
     };
     for (qsizetype i = 0; i < folders.size(); ++i) {
-        const QString folder = folders[i].chopped(1);
         try {
-            scanFolderFiles(handlers.found, folder, pattern, fileFailed, listed.at(i, folders[i]));
+            scanFolderFiles(handlers.found, listed, i, folders[i], pattern, fileFailed);
         } catch (...) {
             if (!handlers.folderFailed)
                 throw;
-            handlers.folderFailed(folder, std::current_exception());
+            handlers.folderFailed(folders[i].chopped(1), std::current_exception());
         }
     }
 }
