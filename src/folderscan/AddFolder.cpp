@@ -75,6 +75,20 @@ struct Listing
     fs::FolderNames kept;
 };
 
+// A folder's listing, with its other entries kept when `keep` says so.
+Listing readListing(const QString& path, bool keep)
+{
+    Listing listing;
+    listing.subFolders = fs::subFoldersWithLookups(path, keep ? &listing.kept : nullptr);
+    return listing;
+}
+
+// The expandable test on a folder entry whose lookup was made.
+bool expandable(const FolderEntry& entry)
+{
+    return IsExpandableFolder(*entry.info) && !leadsBack(*entry.info, entry.ancestors);
+}
+
 class Gatherer
 {
 public:
@@ -115,7 +129,7 @@ bool Gatherer::isExpandable(FolderEntry& entry) const
             throw;
         }
     }
-    return IsExpandableFolder(*entry.info) && !leadsBack(*entry.info, entry.ancestors);
+    return expandable(entry);
 }
 
 void Gatherer::gather(FolderEntries& folders, bool recurse)
@@ -208,7 +222,7 @@ QList<fs::SubFolder> Gatherer::list(FolderEntries& folders, std::size_t at)
     std::optional<Listing> listing = m_ahead.take(entry.path);
     readAhead(folders, at);
     if (!listing)
-        return fs::subFoldersWithLookups(entry.path, m_keep ? &entry.read : nullptr);
+        listing = readListing(entry.path, m_keep);
     entry.read = std::move(listing->kept);
     return std::move(listing->subFolders);
 }
@@ -222,8 +236,7 @@ std::size_t Gatherer::nextToExpand(const FolderEntries& folders, std::size_t at)
         const FolderEntry& entry = folders[next];
         if (!entry.info || entry.lookupFailed)
             break;
-        if (IsExpandableFolder(*entry.info) && !leadsBack(*entry.info, entry.ancestors) &&
-            isShortEnough(entry.path))
+        if (expandable(entry) && isShortEnough(entry.path))
             return next;
     }
     return folders.size();
@@ -237,11 +250,7 @@ void Gatherer::readAhead(const FolderEntries& folders, std::size_t at)
         const QString& path = folders[next].path;
         if (m_ahead.contains(path))
             continue;
-        if (!m_ahead.add(path, [path, keep = m_keep] {
-                Listing listing;
-                listing.subFolders = fs::subFoldersWithLookups(path, keep ? &listing.kept : nullptr);
-                return listing;
-            }))
+        if (!m_ahead.add(path, [path, keep = m_keep] { return readListing(path, keep); }))
             return;
     }
 }
