@@ -6,7 +6,9 @@
 // after one warm-up run of each; the best time of each counts. Also shows the pass in its parts, how
 // many insertions the view saw, the floor: a walk that reads each folder once and the stored
 // attributes of each regular file once, which any pass honouring them must do at least (on one
-// thread, and shared by two threads as the pass shares its reading with a second thread), and last
+// thread, and shared by two threads as the pass shares its reading with a second thread), the floor
+// in the command's own order of work (every folder gathered, with its lookups, before any folder's
+// files are listed and tested; names as text in their order), on one thread and on two, and last
 // the pass with every extended attribute read by its whole path, as where the system cannot read
 // them relative to a folder (the system is made to refuse that call for the rest of the run).
 // Prints "name: value" lines; the ratio of the pass against find comes last.
@@ -22,6 +24,8 @@
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/DosAttributes.h"
+#include "platform/FolderReader.h"
+#include "platform/NameOrder.h"
 #include "platform/SettingsStore.h"
 #include "window/MainWindow.h"
 
@@ -102,12 +106,9 @@ int countFind(const QByteArray& tree)
     return count;
 }
 
-// The least any pass that honours the Windows attributes kept in extended attributes can do: a
-// walk of the tree that reads each folder once, as find does, and asks for the stored attributes of
-// every regular file once, the way the pass does. Walks the folder open as `folder` (its path in
-// `path`), counting its regular files in *files; of its own entries only those whose position in
-// its listing leaves `part` when divided by `parts` (everything beneath them is walked whole).
-void floorWalk(int folder, QByteArray& path, int* files, int part = 0, int parts = 1)
+// Hands each entry of the folder open as `folder` but "." and ".." to `visit`: of them, only those
+// whose position in its listing leaves `part` when divided by `parts`.
+template <typename Visit> void forEachEntry(int folder, int part, int parts, Visit visit)
 {
     char buffer[32768];
     int position = 0;
@@ -121,24 +122,36 @@ void floorWalk(int folder, QByteArray& path, int* files, int part = 0, int parts
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            if (position++ % parts != part)
-                continue;
-            const qsizetype length = path.size();
-            path.append('/').append(name);
-            if (entry->d_type == DT_DIR) {
-                const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (inner >= 0) {
-                    floorWalk(inner, path, files);
-                    ::close(inner);
-                }
-            } else if (entry->d_type == DT_REG) {
-                ++*files;
-                quorvane::fs::storedDosAttributesAt(quorvane::fs::EntryAt{folder, name, path.constData()}, 0,
-                                                    false, nullptr);
-            }
-            path.truncate(length);
+            if (position++ % parts == part)
+                visit(entry);
         }
     }
+}
+
+// The least any pass that honours the Windows attributes kept in extended attributes can do: a
+// walk of the tree that reads each folder once, as find does, and asks for the stored attributes of
+// every regular file once, the way the pass does. Walks the folder open as `folder` (its path in
+// `path`), counting its regular files in *files; of its own entries only those whose position in
+// its listing leaves `part` when divided by `parts` (everything beneath them is walked whole).
+void floorWalk(int folder, QByteArray& path, int* files, int part = 0, int parts = 1)
+{
+    forEachEntry(folder, part, parts, [&](const dirent64* entry) {
+        const char* name = entry->d_name;
+        const qsizetype length = path.size();
+        path.append('/').append(name);
+        if (entry->d_type == DT_DIR) {
+            const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) {
+                floorWalk(inner, path, files);
+                ::close(inner);
+            }
+        } else if (entry->d_type == DT_REG) {
+            ++*files;
+            quorvane::fs::storedDosAttributesAt(quorvane::fs::EntryAt{folder, name, path.constData()}, 0,
+                                                false, nullptr);
+        }
+        path.truncate(length);
+    });
 }
 
 // The floor walk over the tree by `threads` threads at once, each taking its share of the tree's
@@ -162,6 +175,125 @@ double timeFloorWalk(const QByteArray& tree, int threads, int* files)
         walker.join();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     *files = std::accumulate(counts.begin(), counts.end(), 0);
+    return seconds;
+}
+
+// The least a pass in the command's own order of work can do: first a gathering walk that reads each
+// folder once and looks up each sub-folder (its identity, for links that lead back, and its stored
+// attributes, for the expandable test), the sub-folders' names made text in NTFS order; then, once
+// every folder is known, each folder opened again (its files must be tested as they are then, and
+// whether it changed since is read from the open folder) and every regular file's stored attributes
+// read, the files' names made text in NTFS order and joined to their folder's path. What it leaves
+// out that the pass does: the wildcard and name filters, the chain of folders for each folder, the
+// mount table, the list and its view.
+struct GatheredFolder
+{
+    QString path;      // ends with "/"
+    QByteArray native; // without the trailing separator
+    std::vector<QByteArray> files;
+};
+
+// The gathering walk of the folder open as `folder`: appends it and everything beneath it to
+// `gathered`. Of the folder's own entries, only those whose position in its listing leaves `part`
+// when divided by `parts` (the folder itself is appended by part 0).
+void gatheringWalk(int folder, const QByteArray& native, const QString& path,
+                   std::vector<GatheredFolder>& gathered, int part = 0, int parts = 1)
+{
+    struct SubFolder
+    {
+        QString name;
+        QByteArray raw;
+    };
+    std::vector<SubFolder> subFolders;
+    GatheredFolder self{path, native, {}};
+    QByteArray entryPath = native;
+    forEachEntry(folder, part, parts, [&](const dirent64* entry) {
+        const char* name = entry->d_name;
+        if (entry->d_type != DT_DIR) {
+            self.files.emplace_back(name);
+            return;
+        }
+        struct stat status;
+        if (::fstatat(folder, name, &status, 0) != 0)
+            return;
+        entryPath.truncate(native.size());
+        entryPath.append('/').append(name);
+        quorvane::fs::storedDosAttributesAt(quorvane::fs::EntryAt{folder, name, entryPath.constData()},
+                                            quint64(status.st_dev), false, nullptr);
+        subFolders.push_back({quorvane::fs::nameOf(name), QByteArray(name)});
+    });
+    std::sort(subFolders.begin(), subFolders.end(), [](const SubFolder& a, const SubFolder& b) {
+        return quorvane::fs::ntfsNameLess(a.name, b.name);
+    });
+    if (part == 0)
+        gathered.push_back(std::move(self));
+    for (const SubFolder& sub : subFolders) {
+        const int inner = ::openat(folder, sub.raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (inner < 0)
+            continue;
+        gatheringWalk(inner, native + '/' + sub.raw, path + sub.name + u'/', gathered);
+        ::close(inner);
+    }
+}
+
+// The listing of one gathered folder's files; their paths go to `paths`.
+void listingPass(const GatheredFolder& folder, QStringList& paths)
+{
+    const int open = ::open(folder.native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (open < 0)
+        return;
+    struct stat self;
+    ::fstat(open, &self);
+    QStringList names;
+    QByteArray entryPath = folder.native;
+    for (const QByteArray& raw : folder.files) {
+        entryPath.truncate(folder.native.size());
+        entryPath.append('/').append(raw);
+        quorvane::fs::storedDosAttributesAt(
+            quorvane::fs::EntryAt{open, raw.constData(), entryPath.constData()}, quint64(self.st_dev), false,
+            nullptr);
+        names.append(quorvane::fs::nameOf(raw.constData()));
+    }
+    ::close(open);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return quorvane::fs::ntfsNameLess(a, b); });
+    for (const QString& name : names)
+        paths.append(folder.path + name);
+}
+
+// The floor in the command's order of work by `threads` threads, each taking its share of the tree's
+// own entries, then listing the folders it gathered; the seconds it took. *files counts the paths.
+double timeOrderedFloor(const QByteArray& tree, int threads, int* files)
+{
+    std::vector<std::vector<GatheredFolder>> gathered{std::size_t(threads)};
+    std::vector<QStringList> paths{std::size_t(threads)};
+    const QString path = QFile::decodeName(tree) + u'/';
+    std::vector<std::thread> workers;
+    QElapsedTimer timer;
+    timer.start();
+    for (int part = 0; part < threads; ++part)
+        workers.emplace_back([&, part] {
+            const int top = ::open(tree.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (top < 0)
+                return;
+            gatheringWalk(top, tree, path, gathered[std::size_t(part)], part, threads);
+            ::close(top);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    // Every folder is known before any is listed.
+    workers.clear();
+    for (int part = 0; part < threads; ++part)
+        workers.emplace_back([&, part] {
+            for (const GatheredFolder& folder : gathered[std::size_t(part)])
+                listingPass(folder, paths[std::size_t(part)]);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    *files = 0;
+    for (const QStringList& list : paths)
+        *files += int(list.size());
     return seconds;
 }
 
@@ -264,8 +396,9 @@ int main(int argc, char** argv)
     timeFind(nativeTree); // warm-up: the tree's folders in the caches for both
     addAll();
     std::vector<double> findTimes, passTimes, gatherTimes, listFilterTimes, appendTimes, floorTimes,
-        floorTwoThreadsTimes, byPathTimes;
+        floorTwoThreadsTimes, orderedFloorTimes, orderedFloorTwoThreadsTimes, byPathTimes;
     int floorFiles = 0;
+    int orderedFloorFiles = 0;
     qsizetype folders = 0;
     int items = 0;
     int insertionsPerPass = 0;
@@ -281,6 +414,8 @@ int main(int argc, char** argv)
         folders = parts.folders;
         floorTimes.push_back(timeFloorWalk(nativeTree, 1, &floorFiles));
         floorTwoThreadsTimes.push_back(timeFloorWalk(nativeTree, 2, &floorFiles));
+        orderedFloorTimes.push_back(timeOrderedFloor(nativeTree, 1, &orderedFloorFiles));
+        orderedFloorTwoThreadsTimes.push_back(timeOrderedFloor(nativeTree, 2, &orderedFloorFiles));
     }
     // As on systems that cannot read extended attributes relative to a folder (before Linux 6.13).
     const bool byPath = refuseRelativeAttributeReads();
@@ -302,6 +437,12 @@ int main(int argc, char** argv)
     std::printf("floor_to_find_ratio: %.2f\n", best(floorTimes) / best(findTimes));
     std::printf("floor_walk_two_threads_seconds: %.4f\n", best(floorTwoThreadsTimes));
     std::printf("floor_two_threads_to_find_ratio: %.2f\n", best(floorTwoThreadsTimes) / best(findTimes));
+    std::printf("ordered_floor_files: %d\n", orderedFloorFiles);
+    std::printf("ordered_floor_seconds: %.4f\n", best(orderedFloorTimes));
+    std::printf("ordered_floor_to_find_ratio: %.2f\n", best(orderedFloorTimes) / best(findTimes));
+    std::printf("ordered_floor_two_threads_seconds: %.4f\n", best(orderedFloorTwoThreadsTimes));
+    std::printf("ordered_floor_two_threads_to_find_ratio: %.2f\n",
+                best(orderedFloorTwoThreadsTimes) / best(findTimes));
     std::printf("add_all_attributes_read_by_path_seconds: %.4f\n", best(byPathTimes));
     std::printf("add_all_seconds: %.4f\n", best(passTimes));
     std::printf("add_all_to_find_ratio: %.2f\n", best(passTimes) / best(findTimes));
