@@ -159,8 +159,8 @@ TEST_F(OfficeSeparators, HeadingsPageBreaksAndMarksReadBackAsParagraphs)
         writer->addDocument();
         c.calls(*writer);
         EXPECT_EQ(writer->paragraphs(), c.paragraphs);
-        EXPECT_EQ(styleLetters(writer->paragraphStyles()), c.styles);
-        EXPECT_EQ(writer->pageBreakParagraphs(), c.pageBreaks);
+        EXPECT_EQ(styleLetters(test::paragraphStyles(*writer)), c.styles);
+        EXPECT_EQ(test::pageBreakParagraphs(*writer), c.pageBreaks);
         writer->abandonDocument();
     }
 }
@@ -178,7 +178,7 @@ TEST_F(OfficeSeparators, StoringACopyLeavesTheDocumentOpenAndReplacesAnOlderFile
 
     writer->loadDocument(path);
     EXPECT_EQ(writer->paragraphs(), QStringList({"title", "body and more"}));
-    EXPECT_EQ(styleLetters(writer->paragraphStyles()), QStringList({"H", "-"}));
+    EXPECT_EQ(styleLetters(test::paragraphStyles(*writer)), QStringList({"H", "-"}));
     writer->abandonDocument();
 
     // The office makes missing folders on its own; below a plain file it cannot store.

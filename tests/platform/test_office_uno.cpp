@@ -7,6 +7,7 @@
 #include "platform/office/UnoConnection.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
+#include "support/OfficeReadBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,7 +284,7 @@ TEST_F(OfficeUno, TypedTextReadsBackAsTheseParagraphs)
         for (const QString& call : c.calls)
             app->typeText(call);
         EXPECT_EQ(writer(app).paragraphs(), c.paragraphs);
-        EXPECT_EQ(writer(app).pageBreakParagraphs(), c.pageBreaks);
+        EXPECT_EQ(test::pageBreakParagraphs(writer(app)), c.pageBreaks);
     }
     app->abandonDocument();
 }
@@ -302,9 +303,9 @@ TEST_F(OfficeUno, AbandonClosesADocumentThatWasNeverShown)
     app->typeText(QStringLiteral("unfinished"));
     ASSERT_EQ(writer(app).paragraphs(), QStringList({"unfinished"}));
 
-    ASSERT_TRUE(writer(app).documentIsOpen());
+    ASSERT_TRUE(test::documentIsOpen(writer(app)));
     app->abandonDocument();
-    EXPECT_FALSE(writer(app).documentIsOpen());
+    EXPECT_FALSE(test::documentIsOpen(writer(app)));
     // Once closed, the document is not touched again.
     EXPECT_THROW(writer(app).paragraphs(), Failure);
     EXPECT_THROW(app->typeText(QStringLiteral("more")), Failure);
@@ -333,14 +334,15 @@ TEST_F(OfficeUno, ShownDocumentStaysOpenAndThePipeClosesWhenTheProgramLetsGo)
     app->setVisible(false);
     app->setVisible(true);
     app->abandonDocument(); // a shown document belongs to the user: it stays
-    EXPECT_TRUE(writer(app).documentIsOpen());
+    EXPECT_TRUE(test::documentIsOpen(writer(app)));
     EXPECT_EQ(writer(app).paragraphs(), QStringList({marker, "second", ""}));
     app.reset();
 
     // The office stops accepting on the pipe shortly after the last handle went.
     EXPECT_TRUE(pipeClosesSoon(pipe)) << "the pipe stays open";
 
-    const QList<QStringList> shown = dynamic_cast<UnoWriterApplication*>(first)->shownDocumentsParagraphs();
+    const QList<QStringList> shown =
+        test::shownDocumentsParagraphs(dynamic_cast<UnoWriterApplication&>(*first));
     EXPECT_TRUE(shown.contains(QStringList({marker, "second", ""})));
 }
 

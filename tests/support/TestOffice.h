@@ -2,6 +2,7 @@
 
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
+#include "support/OfficeReadBack.h"
 
 #include <QDir>
 #include <QString>
@@ -35,8 +36,8 @@ inline StyledDocument readStyledDocument(UnoWriterApplication& writer)
 {
     StyledDocument document;
     document.paragraphs = writer.paragraphs();
-    document.pageBreaks = writer.pageBreakParagraphs();
-    const QStringList styles = writer.paragraphStyles();
+    document.pageBreaks = pageBreakParagraphs(writer);
+    const QStringList styles = paragraphStyles(writer);
     for (int i = 0; i < styles.size(); ++i) {
         if (styles[i] == QLatin1String("Heading 1"))
             document.headings << i;

@@ -4,6 +4,7 @@
 #include "platform/LogFile.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
+#include "support/OfficeReadBack.h"
 #include "support/TestWindow.h"
 #include "window/MainWindow.h"
 #include "wordimport/ImportRun.h"
@@ -173,7 +174,7 @@ TEST_F(ImportOffice, ControlCharacterBecomesAReplacementCharacterAndFormFeedAPag
                                                                    "b\fc\td\x1b")});
     EXPECT_EQ(paragraphs, QStringList({QString::fromLatin1(words) + QStringLiteral("a\uFFFDb"),
                                        QStringLiteral("c\td\uFFFD"), ""}));
-    EXPECT_TRUE(document->pageBreakParagraphs().contains(1));
+    EXPECT_TRUE(test::pageBreakParagraphs(*document).contains(1));
 }
 
 TEST_F(ImportOffice, MissingFileIsReportedOnceAndTypesNothingAndTheNextFileFollows)

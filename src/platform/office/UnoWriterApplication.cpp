@@ -5,6 +5,7 @@
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/TextToUno.h"
 #include "platform/office/UnoConnection.h"
+#include "platform/office/UnoHandles.h"
 #include "platform/office/UnoRuntime.h"
 
 #include <QDir>
@@ -487,53 +488,27 @@ void UnoWriterApplication::abandonDocument() noexcept
     s.closeUnshownDocuments();
 }
 
-namespace {
-
-struct ParagraphInfo
+void forEachParagraph(
+    const Reference<css::text::XText>& text,
+    const std::function<void(const Reference<css::beans::XPropertySet>& paragraph, QString text)>& visit)
 {
-    QString text;
-    bool startsPage = false;
-    QString style;
-};
-
-std::vector<ParagraphInfo> readParagraphs(const Reference<css::text::XText>& text, bool withBreaks,
-                                          bool withStyles = false)
-{
-    std::vector<ParagraphInfo> result;
     const Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
     const Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
     while (paragraphs->hasMoreElements()) {
         const Reference<css::lang::XServiceInfo> info(paragraphs->nextElement(), UNO_QUERY_THROW);
         if (!info->supportsService("com.sun.star.text.Paragraph"))
             continue; // a table: the program never makes one
-        ParagraphInfo paragraph;
-        paragraph.text = uno::toQString(Reference<css::text::XTextRange>(info, UNO_QUERY_THROW)->getString());
-        if (withBreaks) {
-            css::style::BreakType breakType = css::style::BreakType_NONE;
-            Reference<css::beans::XPropertySet>(info, UNO_QUERY_THROW)->getPropertyValue("BreakType") >>=
-                breakType;
-            paragraph.startsPage = breakType == css::style::BreakType_PAGE_BEFORE;
-        }
-        if (withStyles) {
-            rtl::OUString style;
-            Reference<css::beans::XPropertySet>(info, UNO_QUERY_THROW)->getPropertyValue("ParaStyleName") >>=
-                style;
-            paragraph.style = uno::toQString(style);
-        }
-        result.push_back(std::move(paragraph));
+        visit(Reference<css::beans::XPropertySet>(info, UNO_QUERY_THROW),
+              uno::toQString(Reference<css::text::XTextRange>(info, UNO_QUERY_THROW)->getString()));
     }
-    return result;
 }
-
-} // namespace
 
 QStringList UnoWriterApplication::paragraphs()
 {
     Session::Document& document = m_session->activeDocument();
     return uno::guarded([&] {
         QStringList result;
-        for (ParagraphInfo& paragraph : readParagraphs(document.text, false))
-            result.append(std::move(paragraph.text));
+        forEachParagraph(document.text, [&](const auto&, QString text) { result.append(std::move(text)); });
         return result;
     });
 }
@@ -542,41 +517,6 @@ QString UnoWriterApplication::wholeText()
 {
     Session::Document& document = m_session->activeDocument();
     return uno::guarded([&] { return uno::toQString(document.text->getString()); });
-}
-
-QList<QStringList> UnoWriterApplication::shownDocumentsParagraphs()
-{
-    Session& s = *m_session;
-    s.requireConnection();
-    return uno::guarded([&] {
-        QList<QStringList> result;
-        const Reference<css::container::XEnumeration> components =
-            s.desktop->getComponents()->createEnumeration();
-        while (components->hasMoreElements()) {
-            const Reference<css::text::XTextDocument> document(components->nextElement(), UNO_QUERY);
-            if (!document.is())
-                continue;
-            QStringList paragraphs;
-            for (ParagraphInfo& paragraph : readParagraphs(document->getText(), false))
-                paragraphs.append(std::move(paragraph.text));
-            result.append(paragraphs);
-        }
-        return result;
-    });
-}
-
-QList<int> UnoWriterApplication::pageBreakParagraphs()
-{
-    Session::Document& document = m_session->activeDocument();
-    return uno::guarded([&] {
-        QList<int> result;
-        const std::vector<ParagraphInfo> all = readParagraphs(document.text, true);
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i].startsPage)
-                result.append(int(i));
-        }
-        return result;
-    });
 }
 
 void UnoWriterApplication::storeCopy(const QString& path, const QString& filterName)
@@ -604,22 +544,24 @@ QString UnoWriterApplication::pipeName() const
     return m_session->pipe;
 }
 
-bool UnoWriterApplication::documentIsOpen()
+Reference<css::frame::XDesktop2> UnoHandles::desktop(UnoWriterApplication& writer)
 {
-    Session& s = *m_session;
+    writer.m_session->requireConnection();
+    return writer.m_session->desktop;
+}
+
+Reference<css::text::XText> UnoHandles::activeText(UnoWriterApplication& writer)
+{
+    return writer.m_session->activeDocument().text;
+}
+
+Reference<css::frame::XModel> UnoHandles::lastModel(UnoWriterApplication& writer)
+{
+    UnoWriterApplication::Session& s = *writer.m_session;
     s.requireConnection();
     if (s.documents.empty())
-        return false;
-    try {
-        // The model itself refuses every call once closed (unlike its text objects).
-        const Reference<css::frame::XModel> model(s.documents.back().model, UNO_QUERY_THROW);
-        model->getURL();
-        return true;
-    } catch (const css::lang::DisposedException&) {
-        return false;
-    } catch (const css::uno::Exception&) {
-        throw uno::failureFromCaughtException();
-    }
+        return {};
+    return Reference<css::frame::XModel>(s.documents.back().model.get());
 }
 
 bool UnoWriterApplication::isVisible() const
@@ -728,17 +670,6 @@ void UnoWriterApplication::storeCopy(const QString& path, const QString& filterN
         }
         storable->storeToURL(fileUrl(path), Sequence<css::beans::PropertyValue>(arguments.data(),
                                                                                 sal_Int32(arguments.size())));
-    });
-}
-
-QStringList UnoWriterApplication::paragraphStyles()
-{
-    Session::Document& document = m_session->activeDocument();
-    return uno::guarded([&] {
-        QStringList result;
-        for (ParagraphInfo& paragraph : readParagraphs(document.text, false, true))
-            result.append(std::move(paragraph.style));
-        return result;
     });
 }
 

@@ -78,16 +78,9 @@ public:
     // The whole text of the active document as the office gives it, paragraphs joined by "\n" (as
     // are the line breaks inside them); one call however long the text. Throws Failure.
     QString wholeText();
-    // The paragraphs of every text document open in a window of the office this object talks to
-    // (whoever made them), in the office's order. Throws Failure.
-    QList<QStringList> shownDocumentsParagraphs();
-    // The indexes (from 0) of the active document's paragraphs that start on a new page.
-    QList<int> pageBreakParagraphs();
     // Saves a copy of the active document (the document itself stays unsaved). `filterName` is an
     // office filter name such as "writer8" or "MS Word 2007 XML". Throws Failure.
     void storeCopy(const QString& path, const QString& filterName);
-    // The paragraph style of each of the active document's paragraphs, in the order of paragraphs().
-    QStringList paragraphStyles();
     // Opens a stored document, hidden and read-only, as the active document (to read it back; it is
     // closed like a document that was never shown). Throws Failure.
     void loadDocument(const QString& path);
@@ -101,15 +94,14 @@ public:
     std::shared_ptr<OfficeProcess> startedProcess() const;
     // The name of the pipe the office accepted the connection on.
     QString pipeName() const;
-    // Asks the office whether the active document is still open (not closed). Throws Failure when
-    // the office cannot be asked.
-    bool documentIsOpen();
     // True once the active document has been shown.
     bool isVisible() const;
 
     struct Session;
 
 private:
+    friend struct UnoHandles;
+
     explicit UnoWriterApplication(std::shared_ptr<Session> session);
 
     std::shared_ptr<Session> m_session;
