@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -49,6 +50,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -180,85 +182,92 @@ double timeFloorWalk(const QByteArray& tree, int threads, int* files)
 
 // The least a pass in the command's own order of work can do: first a gathering walk that reads each
 // folder once and looks up each sub-folder (its identity, for links that lead back, and its stored
-// attributes, for the expandable test), the sub-folders' names made text in NTFS order; then, once
-// every folder is known, each folder opened again (its files must be tested as they are then, and
-// whether it changed since is read from the open folder) and every regular file's stored attributes
-// read, the files' names made text in NTFS order and joined to their folder's path. What it leaves
-// out that the pass does: the wildcard and name filters, the chain of folders for each folder, the
-// mount table, the list and its view.
+// attributes, for the expandable test: here on the sub-folder opened for its own reading), the
+// sub-folders' names made text in NTFS order; then, once every folder is known, each folder opened
+// again (its files must be tested as they are then, and whether it changed since is read from the
+// open folder; here relative to its parent, opened again on the way down) and every regular file's
+// stored attributes read, the files' names made text in NTFS order and joined to their folder's
+// path. What it leaves out that the pass does: the wildcard and name filters, the chain of folders
+// for each folder, the mount table, the list and its view, and any hand-over between the threads.
 struct GatheredFolder
 {
-    QString path;      // ends with "/"
-    QByteArray native; // without the trailing separator
-    std::vector<QByteArray> files;
+    QString path;                        // ends with "/"
+    QByteArray native;                   // without the trailing separator
+    QByteArray name;                     // its name in its parent; the whole path for the top folder
+    QByteArray files;                    // the names of its other entries, each followed by a NUL
+    std::vector<std::size_t> subFolders; // their positions in the gathered folders
 };
 
-// The gathering walk of the folder open as `folder`: appends it and everything beneath it to
+// The gathering walk of the folder open as `folder`, gathered[at]: appends everything beneath it to
 // `gathered`. Of the folder's own entries, only those whose position in its listing leaves `part`
-// when divided by `parts` (the folder itself is appended by part 0).
-void gatheringWalk(int folder, const QByteArray& native, const QString& path,
-                   std::vector<GatheredFolder>& gathered, int part = 0, int parts = 1)
+// when divided by `parts`.
+void gatheringWalk(int folder, std::vector<GatheredFolder>& gathered, std::size_t at, int part = 0,
+                   int parts = 1)
 {
     struct SubFolder
     {
         QString name;
         QByteArray raw;
+        int open;
     };
     std::vector<SubFolder> subFolders;
-    GatheredFolder self{path, native, {}};
-    QByteArray entryPath = native;
     forEachEntry(folder, part, parts, [&](const dirent64* entry) {
         const char* name = entry->d_name;
         if (entry->d_type != DT_DIR) {
-            self.files.emplace_back(name);
+            gathered[at].files.append(name, qsizetype(std::strlen(name)) + 1);
             return;
         }
-        struct stat status;
-        if (::fstatat(folder, name, &status, 0) != 0)
+        const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (inner < 0)
             return;
-        entryPath.truncate(native.size());
-        entryPath.append('/').append(name);
-        quorvane::fs::storedDosAttributesAt(quorvane::fs::EntryAt{folder, name, entryPath.constData()},
-                                            quint64(status.st_dev), false, nullptr);
-        subFolders.push_back({quorvane::fs::nameOf(name), QByteArray(name)});
+        struct stat status;
+        ::fstat(inner, &status);
+        char value[256];
+        ::fgetxattr(inner, "user.DOSATTRIB", value, sizeof value);
+        subFolders.push_back({quorvane::fs::nameOf(name), QByteArray(name), inner});
     });
     std::sort(subFolders.begin(), subFolders.end(), [](const SubFolder& a, const SubFolder& b) {
         return quorvane::fs::ntfsNameLess(a.name, b.name);
     });
-    if (part == 0)
-        gathered.push_back(std::move(self));
     for (const SubFolder& sub : subFolders) {
-        const int inner = ::openat(folder, sub.raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (inner < 0)
-            continue;
-        gatheringWalk(inner, native + '/' + sub.raw, path + sub.name + u'/', gathered);
-        ::close(inner);
+        const std::size_t inner = gathered.size();
+        gathered.push_back(
+            {gathered[at].path + sub.name + u'/', gathered[at].native + '/' + sub.raw, sub.raw, {}, {}});
+        gathered[at].subFolders.push_back(inner);
+        gatheringWalk(sub.open, gathered, inner);
+        ::close(sub.open);
     }
 }
 
-// The listing of one gathered folder's files; their paths go to `paths`.
-void listingPass(const GatheredFolder& folder, QStringList& paths)
+// The listing of gathered[at]'s files and of every folder beneath it, the folder opened relative to
+// its parent (`parent`, or by its path for the top folder); the paths go to `paths`.
+void listingWalk(int parent, const std::vector<GatheredFolder>& gathered, std::size_t at, QStringList& paths)
 {
-    const int open = ::open(folder.native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const GatheredFolder& folder = gathered[at];
+    const int open = parent < 0
+                         ? ::open(folder.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : ::openat(parent, folder.name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (open < 0)
         return;
     struct stat self;
     ::fstat(open, &self);
     QStringList names;
     QByteArray entryPath = folder.native;
-    for (const QByteArray& raw : folder.files) {
+    for (const char* raw = folder.files.constData(); raw != folder.files.constEnd();
+         raw += std::strlen(raw) + 1) {
         entryPath.truncate(folder.native.size());
         entryPath.append('/').append(raw);
-        quorvane::fs::storedDosAttributesAt(
-            quorvane::fs::EntryAt{open, raw.constData(), entryPath.constData()}, quint64(self.st_dev), false,
-            nullptr);
-        names.append(quorvane::fs::nameOf(raw.constData()));
+        quorvane::fs::storedDosAttributesAt(quorvane::fs::EntryAt{open, raw, entryPath.constData()},
+                                            quint64(self.st_dev), false, nullptr);
+        names.append(quorvane::fs::nameOf(raw));
     }
-    ::close(open);
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return quorvane::fs::ntfsNameLess(a, b); });
     for (const QString& name : names)
         paths.append(folder.path + name);
+    for (const std::size_t sub : folder.subFolders)
+        listingWalk(open, gathered, sub, paths);
+    ::close(open);
 }
 
 // The floor in the command's order of work by `threads` threads, each taking its share of the tree's
@@ -273,10 +282,12 @@ double timeOrderedFloor(const QByteArray& tree, int threads, int* files)
     timer.start();
     for (int part = 0; part < threads; ++part)
         workers.emplace_back([&, part] {
+            std::vector<GatheredFolder>& mine = gathered[std::size_t(part)];
+            mine.push_back({path, tree, tree, {}, {}});
             const int top = ::open(tree.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (top < 0)
                 return;
-            gatheringWalk(top, tree, path, gathered[std::size_t(part)], part, threads);
+            gatheringWalk(top, mine, 0, part, threads);
             ::close(top);
         });
     for (std::thread& worker : workers)
@@ -284,10 +295,8 @@ double timeOrderedFloor(const QByteArray& tree, int threads, int* files)
     // Every folder is known before any is listed.
     workers.clear();
     for (int part = 0; part < threads; ++part)
-        workers.emplace_back([&, part] {
-            for (const GatheredFolder& folder : gathered[std::size_t(part)])
-                listingPass(folder, paths[std::size_t(part)]);
-        });
+        workers.emplace_back(
+            [&, part] { listingWalk(-1, gathered[std::size_t(part)], 0, paths[std::size_t(part)]); });
     for (std::thread& worker : workers)
         worker.join();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
