@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 #include "samples/Samples.h"
+#include "window/CaptionProgressBar.h"
 #include "window/FileListView.h"
 #include "window/ListMenu.h"
 #include "window/PictureButton.h"
@@ -25,7 +26,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
@@ -113,7 +113,7 @@ void MainWindow::layOut()
     moveDownButton->setIcon(QIcon(QStringLiteral(":/icons/move-down.png")));
     moveDownButton->setIconSize(QSize(32, 32));
 
-    progressBar = new QProgressBar(this);
+    progressBar = new CaptionProgressBar(this);
     progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar->setGeometry(twips(120, 4290, 7800, 405));
     progressBar->setRange(0, 100);
@@ -226,8 +226,7 @@ void MainWindow::showPointer(int value)
 void MainWindow::showProgress()
 {
     progressBar->setValue(qBound(0, qRound(m_progress.value()), 100));
-    QString text = m_progress.text();
-    progressBar->setFormat(text.replace(QLatin1Char('%'), QStringLiteral("%%")));
+    progressBar->setCaption(m_progress.text());
 }
 
 void MainWindow::addFilesByDialog()

@@ -5,13 +5,13 @@
 #include "commands/PointerState.h"
 #include "commands/ProgressState.h"
 #include "filelist/DragReorder.h"
+#include "window/CaptionProgressBar.h"
 
 #include <QCursor>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
-class QProgressBar;
 class QPushButton;
 
 namespace quorvane {
@@ -59,7 +59,7 @@ public:
     ListMenu* listMenu = nullptr; // the list's context menu
     PictureButton* moveUpButton = nullptr;
     PictureButton* moveDownButton = nullptr;
-    QProgressBar* progressBar = nullptr;
+    CaptionProgressBar* progressBar = nullptr;
     QPushButton* addFilesButton = nullptr;
     QPushButton* addAllButton = nullptr;
     QPushButton* startImportButton = nullptr;

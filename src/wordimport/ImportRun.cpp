@@ -17,6 +17,7 @@
 #include "wordimport/WordChecks.h"
 
 #include <QCoreApplication>
+#include <optional>
 
 namespace quorvane {
 
@@ -64,6 +65,31 @@ QString fileNameFromPath(const QString& path)
     return separator < 0 ? path : path.mid(separator + 1);
 }
 
+namespace {
+
+// Keeps the hourglass on while it lives. The adding commands run while an import lets events
+// through, and a folder scan puts back the arrow when it ends; without the hourglass the list
+// could be reordered or pruned under the run, so that files would be typed twice or left out.
+class HourglassHold
+{
+public:
+    explicit HourglassHold(PointerState& pointer)
+    {
+        m_connection = QObject::connect(&pointer, &PointerState::changed, [&pointer](int value) {
+            if (value != PointerState::Busy)
+                pointer.setValue(PointerState::Busy);
+        });
+    }
+    ~HourglassHold() { QObject::disconnect(m_connection); }
+    HourglassHold(const HourglassHold&) = delete;
+    HourglassHold& operator=(const HourglassHold&) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
+
 ImportRun::ImportRun() = default;
 ImportRun::~ImportRun() = default;
 
@@ -90,7 +116,12 @@ void ImportRun::startImport(CommandContext& context)
         guard.step(152, [&] { m_importing = false; });
         return;
     }
-    guard.step(110, [&] { context.pointer.setValue(PointerState::Busy); });
+    // The hourglass stays for the whole run, whatever else sets the pointer meanwhile.
+    std::optional<HourglassHold> hourglass;
+    guard.step(110, [&] {
+        context.pointer.setValue(PointerState::Busy);
+        hourglass.emplace(context.pointer);
+    });
 
     // When the office cannot be reached (not created, closed or crashed during the run), every
     // later call would fail too: report it once and end the run.
@@ -184,6 +215,7 @@ void ImportRun::startImport(CommandContext& context)
         } catch (...) {
         }
     }
+    hourglass.reset();
     guard.step(142, [&] { context.pointer.setValue(PointerState::Default); });
     guard.step(144, [&] { context.progress.setValue(0); });
     guard.step(146, [&] { context.progress.setText(ProgressState::IdleText); });

@@ -7,6 +7,7 @@
 #include "platform/LogFile.h"
 #include "support/TestWindow.h"
 #include "window/MainWindow.h"
+#include "window/PictureButton.h"
 #include "wordimport/ImportRun.h"
 #include "wordimport/WordChecks.h"
 
@@ -94,6 +95,31 @@ TEST(ImportRunWithOfficeDouble, ThreeFilesAreTypedInOrderWithProgressThenDone)
     EXPECT_EQ(messageTexts(t.dialogs), QStringList({"Done."}));
     EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
     expectIdle(form);
+}
+
+TEST(ImportRunWithOfficeDouble, TheBarShowsFileNamesWithPercentSignsAsTheyAre)
+{
+    TestWindow t;
+    MainWindow& form = t.load();
+    t.dialogs.clear();
+    // The bar's own format would read "%p", "%v" and "%m" as its value, and has no escape for "%".
+    const QStringList names = {"100% done.txt", "50%p.txt", "%v of %m.txt", "100%%.txt"};
+    for (const QString& name : names)
+        form.fileList().append(makeFile(t, name, "text"));
+
+    QStringList shown;
+    QObject::connect(&form.progress(), &ProgressState::changed, [&] {
+        const QString text = form.progressBar->text();
+        if (text.startsWith(QLatin1String("Processing")) && !shown.contains(text))
+            shown << text;
+    });
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
+
+    QStringList expected;
+    for (const QString& name : names)
+        expected << QStringLiteral("Processing: ") + name;
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(messageTexts(t.dialogs), QStringList({"Done."}));
 }
 
 TEST(ImportRunWithOfficeDouble, OfficeThatCannotBeCreatedIsReportedOnceAndTheRunEndsWithoutDone)
@@ -201,6 +227,45 @@ TEST(ImportRunWithOfficeDouble, SecondClickDuringARunDoesNothingAndClosingTheWin
     EXPECT_TRUE(t.office.log.abandoned);
     EXPECT_EQ(t.office.log.typed, QStringLiteral("a.txt\r")); // nothing more after the window closed
     EXPECT_FALSE(t.office.log.visible);
+}
+
+TEST(ImportRunWithOfficeDouble,
+     AFolderScanEndingDuringTheRunLeavesTheHourglassSoTheListCannotBeReorderedUnderIt)
+{
+    TestWindow t;
+    MainWindow& form = t.load();
+    t.dialogs.clear();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        form.fileList().append(makeFile(t, QString::fromUtf8(name), name));
+    const QString folder = t.scratch() + QStringLiteral("/more");
+    makeFile(t, QStringLiteral("more/d.txt"), "d");
+
+    bool scanned = false;
+    QObject::connect(&form.progress(), &ProgressState::changed, [&] {
+        if (form.progress().text() != QLatin1String("Processing: b.txt") || scanned)
+            return;
+        scanned = true;
+        // "Add All" while the run lets events through: it puts back the arrow when its scan ends.
+        t.dialogs.queueInput(QStringLiteral("txt"));
+        t.dialogs.queueFolder(folder);
+        form.addAllInFolder();
+        EXPECT_EQ(form.fileList().count(), 4);
+        // The run still shows the hourglass, so the list cannot be reordered or pruned under it.
+        EXPECT_EQ(form.pointer().value(), PointerState::Busy);
+        form.fileList().select(3);
+        QTest::mouseClick(form.moveUpButton, Qt::LeftButton);
+        QTest::mouseClick(form.moveUpButton, Qt::LeftButton);
+        form.clearList();
+        EXPECT_EQ(form.fileList().count(), 4);
+    });
+    QTest::mouseClick(form.startImportButton, Qt::LeftButton);
+
+    ASSERT_TRUE(scanned);
+    // Each listed file once, in the order the run found them; the file added meanwhile is not typed.
+    EXPECT_EQ(t.office.log.typed, QStringLiteral("a.txt\rb.txt\rc.txt\r"));
+    EXPECT_EQ(messageTexts(t.dialogs), QStringList({"Done."}));
+    EXPECT_TRUE(t.dialogs.errorReports().isEmpty());
+    expectIdle(form);
 }
 
 TEST(ImportRunWithOfficeDouble, ItemsAddedDuringTheRunAreNotImportedButLowerThePercentage)
