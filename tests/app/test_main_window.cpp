@@ -250,3 +250,24 @@ TEST(MainWindow, ClosingTheWindowEndsTheProgram)
     form.close();
     EXPECT_EQ(ending.count(), 1);
 }
+
+TEST(MainWindow, TheProgressBarPaintsItsCaptionAsTheBarsOwnTextWouldBe)
+{
+    // The caption reaches the screen the way the bar's own text does: the same pixels for the same
+    // words, and other pixels for other words.
+    const auto render = [](QProgressBar& bar) {
+        bar.setRange(0, 100);
+        bar.setValue(40);
+        bar.setTextVisible(true);
+        bar.setAlignment(Qt::AlignCenter);
+        bar.resize(520, 27);
+        return bar.grab().toImage();
+    };
+    QProgressBar plain;
+    plain.setFormat(QStringLiteral("Processing: a.txt"));
+    CaptionProgressBar caption;
+    caption.setCaption(QStringLiteral("Processing: a.txt"));
+    EXPECT_EQ(render(caption), render(plain));
+    caption.setCaption(QStringLiteral("Processing: 100% b.txt"));
+    EXPECT_NE(render(caption), render(plain));
+}
