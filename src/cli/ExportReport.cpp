@@ -101,7 +101,9 @@ void ConsoleReport::stored(const QString& path, int typed, int failed)
 {
     if (!m_terminal)
         return;
-    QString text = QStringLiteral("stored %1 (%2 %3").arg(path).arg(typed).arg(typed == 1 ? "file" : "files");
+    QString text =
+        QStringLiteral("stored %1 (%2 %3")
+            .arg(path, QString::number(typed), typed == 1 ? QStringLiteral("file") : QStringLiteral("files"));
     if (failed > 0)
         text += QStringLiteral("; %1 could not be read").arg(failed);
     writeLine(text + u')');

@@ -14,9 +14,12 @@
 #include "wordimport/FileSeparators.h"
 #include "wordimport/TextFileReading.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace quorvane::cli {
 
@@ -55,11 +58,40 @@ private:
     int& m_failures;
 };
 
-void gatherFolder(const QString& folder, const QString& pattern, ReportingDialogs& dialogs,
-                  QStringList& files, ExportReport& report, int& failures)
+// The file already standing at the output path, by device and inode, so that a run that replaces it
+// does not type it too when it lies in a folder being gathered.
+struct OutputIdentity
+{
+    bool exists = false;
+    QString name;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    explicit OutputIdentity(const QString& output)
+    {
+        struct stat st;
+        if (output.isEmpty() || ::stat(QFile::encodeName(output).constData(), &st) != 0)
+            return;
+        exists = true;
+        name = QFileInfo(output).fileName();
+        device = st.st_dev;
+        inode = st.st_ino;
+    }
+    bool is(const QString& path) const
+    {
+        if (!exists || !path.endsWith(name))
+            return false;
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == device &&
+               st.st_ino == inode;
+    }
+};
+
+void gatherFolder(const QString& folder, const QString& pattern, const OutputIdentity& output,
+                  ReportingDialogs& dialogs, QStringList& files, ExportReport& report, int& failures)
 {
     try {
-        // The folder itself must be readable; below it, the gathering leaves out what cannot be.
+        // The folder itself must be readable.
         fs::subFoldersWithLookups(folder);
     } catch (const Failure& failure) {
         report.problem(folder + QStringLiteral(": ") + failure.description());
@@ -67,13 +99,23 @@ void gatherFolder(const QString& folder, const QString& pattern, ReportingDialog
         return;
     }
     TreeScanHandlers handlers;
-    handlers.found = [&](const QString& path) { files.append(path); };
+    handlers.found = [&](const QString& path) {
+        if (output.is(path))
+            report.problem(path + QStringLiteral(": left out: it is the output file"));
+        else
+            files.append(path);
+    };
     handlers.folderFailed = [&](const QString& scanned, std::exception_ptr failure) {
         report.problem(scanned + QStringLiteral(": ") + ErrorGuard::describe(failure));
         ++failures;
     };
     handlers.fileFailed = [&](std::exception_ptr failure) {
         report.problem(ErrorGuard::describe(failure));
+        ++failures;
+    };
+    // Below it, the gathering leaves out the folders that cannot be listed: each is named.
+    handlers.folderLeftOut = [&](const QString& leftOut, const Failure& why) {
+        report.problem(leftOut + QStringLiteral(": ") + why.description());
         ++failures;
     };
     scanFolderTree(folder, pattern, dialogs, handlers);
@@ -140,11 +182,17 @@ QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int*
     QStringList files;
     int problems = 0;
     ReportingDialogs dialogs(report, problems);
+    const OutputIdentity output(request.output);
     for (const QString& path : request.paths) {
         if (fs::isDirectory(path)) {
             // As the folder dialog gives a folder: without trailing separators, except the root.
-            gatherFolder(fs::withoutTrailingSeparators(path), request.pattern, dialogs, files, report,
+            gatherFolder(fs::withoutTrailingSeparators(path), request.pattern, output, dialogs, files, report,
                          problems);
+        } else if (struct stat st; ::lstat(QFile::encodeName(path).constData(), &st) != 0 &&
+                                   (errno == ENOENT || errno == ENOTDIR)) {
+            // Named before the office starts: a mistyped path need not wait for it.
+            report.problem(path + QStringLiteral(": ") + Failure::fromErrno(errno).description());
+            ++problems;
         } else {
             files.append(path);
         }

@@ -22,8 +22,11 @@ enum ExitStatus : int {
 // The files a request names, in its order: a folder's files gathered as "Add All Text File(s) In
 // Folder" gathers them with the request's pattern (the folder first, then its sub-folders breadth
 // first, each folder's files in listing order), any other path as given; then, with natural
-// sorting, the whole list in natural order. A folder that cannot be read, and any failure met while
-// gathering, goes to the report's problem(); *failures counts them.
+// sorting, the whole list in natural order. A folder that cannot be read (the named folder or any
+// folder beneath it), a path that does not exist, and any failure met while gathering, goes to the
+// report's problem(); *failures counts them. An output file that already exists inside a gathered
+// folder is left out, with a note (a run that replaces it must not type the old document into the
+// new one); named as a path of its own, it is taken like any other file.
 QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int* failures);
 
 // One command-line run: checks the output file, gathers the files, types them into a new document

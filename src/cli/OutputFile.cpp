@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -64,6 +65,14 @@ std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, Q
         *refusal = QStringLiteral("%1: cannot tell which kind of document to store (the name must end in "
                                   "one of %2)")
                        .arg(path, knownExtensions().join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    // The document is first stored beside its place as ".NAME.XXXXXX", which must fit the system's
+    // limit on a name too.
+    const qsizetype nameBytes = QFile::encodeName(info.fileName()).size();
+    if (nameBytes + 8 > NAME_MAX) {
+        *refusal = QStringLiteral("%1: the name is too long (at most %2 bytes here)")
+                       .arg(path, QString::number(NAME_MAX - 8));
         return std::nullopt;
     }
     const QByteArray native = QFile::encodeName(info.absoluteFilePath());

@@ -13,6 +13,7 @@ class OutputFile
 {
 public:
     // Checks everything that can be checked before any work: the extension names a known format, the
+    // name is short enough to store beside its place under a longer name first, the
     // folder exists and may be written into, the name is not a folder, and the file does not exist
     // yet (with `replace`, an existing file may be replaced). Gives the file, or nothing with the
     // reason in *refusal.

@@ -16,7 +16,7 @@ PrivateProfile::PrivateProfile(const QString& root)
     if (!QDir().mkpath(root))
         throw Failure(QStringLiteral("%1: the office's profile folder cannot be made").arg(root));
     for (int n = 1; n <= kMaxFolders; ++n) {
-        const QString lockPath = QStringLiteral("%1/%2.lock").arg(root).arg(n);
+        const QString lockPath = QStringLiteral("%1/%2.lock").arg(root, QString::number(n));
         const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             throw Failure(QStringLiteral("%1: %2").arg(lockPath, Failure::fromErrno(errno).description()));
@@ -27,7 +27,7 @@ PrivateProfile::PrivateProfile(const QString& root)
                 continue; // another run holds it
             throw Failure(QStringLiteral("%1: %2").arg(lockPath, Failure::fromErrno(error).description()));
         }
-        const QString folder = QStringLiteral("%1/%2").arg(root).arg(n);
+        const QString folder = QStringLiteral("%1/%2").arg(root, QString::number(n));
         if (!QDir().mkpath(folder)) {
             ::close(fd);
             throw Failure(QStringLiteral("%1: the office's profile folder cannot be made").arg(folder));

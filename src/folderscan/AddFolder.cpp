@@ -92,7 +92,12 @@ bool expandable(const FolderEntry& entry)
 class Gatherer
 {
 public:
-    Gatherer(Dialogs& dialogs, bool keep) : m_dialogs(dialogs), m_keep(keep) {}
+    using LeftOut = std::function<void(const QString& folder, const Failure& why)>;
+
+    Gatherer(Dialogs& dialogs, bool keep, const LeftOut& leftOut)
+        : m_dialogs(dialogs), m_keep(keep), m_leftOut(leftOut)
+    {
+    }
 
     void gather(FolderEntries& folders, bool recurse);
 
@@ -106,6 +111,7 @@ private:
 
     Dialogs& m_dialogs;
     bool m_keep;
+    const LeftOut& m_leftOut;
     YieldPoint m_yield;
     // The folders the pass expands next, read ahead.
     fs::ReadAhead<Listing> m_ahead;
@@ -196,6 +202,8 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
             for (std::size_t i = 0; i <= at; ++i) {
                 if (folders[i].path == folder) {
                     folders.erase(folders.begin() + std::ptrdiff_t(i));
+                    if (m_leftOut)
+                        m_leftOut(fs::withoutTrailingSeparators(folder), failure);
                     return at;
                 }
             }
@@ -257,13 +265,14 @@ void Gatherer::readAhead(const FolderEntries& folders, std::size_t at)
 
 } // namespace
 
-void gatherSubfolders(QStringList& folders, bool recurse, Dialogs& dialogs, ListedFolders* listed)
+void gatherSubfolders(QStringList& folders, bool recurse, Dialogs& dialogs, ListedFolders* listed,
+                      const std::function<void(const QString& folder, const Failure& why)>& leftOut)
 {
     FolderEntries entries;
     entries.reserve(std::size_t(folders.size()));
     for (const QString& path : folders)
         entries.push_back({path, nullptr, std::nullopt, false, {}});
-    Gatherer(dialogs, listed != nullptr).gather(entries, recurse);
+    Gatherer(dialogs, listed != nullptr, leftOut).gather(entries, recurse);
     QStringList result;
     result.reserve(qsizetype(entries.size()));
     for (FolderEntry& entry : entries) {

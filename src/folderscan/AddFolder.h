@@ -12,6 +12,7 @@
 namespace quorvane {
 
 class Dialogs;
+class Failure;
 
 // The folder routines: gathering a folder tree, listing one folder's files by pattern, and the
 // per-file filter that appends a scanned file to the list.
@@ -66,7 +67,10 @@ private:
 // on. Lets pending window events run while it works (YieldPoint).
 //
 // With `listed`, what was read of every folder listed is kept there, by position in the result.
-void gatherSubfolders(QStringList& folders, bool recurse, Dialogs& dialogs, ListedFolders* listed = nullptr);
+// `leftOut`, when given, is told of each folder removed for lack of permission or because it is gone
+// (its path without the trailing separator, and why).
+void gatherSubfolders(QStringList& folders, bool recurse, Dialogs& dialogs, ListedFolders* listed = nullptr,
+                      const std::function<void(const QString& folder, const Failure& why)>& leftOut = {});
 
 // The expandable test on a folder's lookup: a root folder always is; any other folder unless its
 // attribute value is exactly 22 (hidden + system folder) or 1046 (the same as a junction).

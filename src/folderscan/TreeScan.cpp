@@ -12,7 +12,7 @@ void scanFolderTree(const QString& root, const QString& pattern, Dialogs& dialog
     QStringList folders{root + u'/'};
     ListedFolders listed;
     try {
-        gatherSubfolders(folders, true, dialogs, &listed);
+        gatherSubfolders(folders, true, dialogs, &listed, handlers.folderLeftOut);
     } catch (...) {
         if (!handlers.gatherFailed)
             throw;

@@ -7,6 +7,7 @@
 namespace quorvane {
 
 class Dialogs;
+class Failure;
 
 // What a tree scan does with what it meets. Every handler is optional except `found`.
 struct TreeScanHandlers
@@ -22,6 +23,9 @@ struct TreeScanHandlers
     std::function<void(const QString& folder, std::exception_ptr)> folderFailed;
     // One file's tests failed: the scan goes on with the folder's next name.
     std::function<void(std::exception_ptr)> fileFailed;
+    // A folder beneath the root that the gathering leaves out, unreported, because it cannot be listed
+    // for lack of permission or is gone (without trailing separator), and why.
+    std::function<void(const QString& folder, const Failure& why)> folderLeftOut;
 };
 
 // Every file matching the wildcard `pattern` in `root` and in the folders beneath it: the folders are

@@ -196,6 +196,16 @@ TEST(OutputFileCheck, RefusesWhatCannotBeStoredBeforeAnyWork)
         EXPECT_EQ(refusal, QString::fromUtf8(row.refusal).arg(tree.root()));
         EXPECT_EQ(output.has_value(), refusal.isEmpty());
     }
+
+    // The document is stored first beside its place as ".NAME.XXXXXX", so a name may have 8 bytes less
+    // than the system allows; the refusal shows a "%1" in the name as it is.
+    const QString longest = QString(243, u'n') + QStringLiteral("%1.odt"); // 249 bytes: too long
+    QString refusal;
+    EXPECT_FALSE(OutputFile::check(tree.at(longest), false, &refusal));
+    EXPECT_EQ(refusal, tree.at(longest) + QStringLiteral(": the name is too long (at most 247 bytes here)"));
+    const QString fits = QString(243, u'n') + QStringLiteral(".odt"); // 247 bytes
+    refusal.clear();
+    EXPECT_TRUE(OutputFile::check(tree.at(fits), false, &refusal)) << refusal.toStdString();
 }
 
 TEST(OutputFileCheck, TheDocumentAppearsOnlyByRenameAndNeverOverAFileThatCameMeanwhile)
@@ -286,6 +296,7 @@ TEST(GatherFiles, AFolderGivesWhatAddAllGivesAndFilesComeAsGiven)
         EXPECT_TRUE(report.lines.isEmpty());
     }
 
+    // A path that does not exist is named while gathering, before any office starts.
     ExportRequest request;
     request.paths = {tree.at(QStringLiteral("c.md")), tree.at(QStringLiteral("sub")),
                      QStringLiteral("missing.txt"), tree.at(QStringLiteral("other"))};
@@ -293,24 +304,25 @@ TEST(GatherFiles, AFolderGivesWhatAddAllGivesAndFilesComeAsGiven)
     int failures = 0;
     EXPECT_EQ(gatherFiles(request, report, &failures),
               QStringList({tree.at(QStringLiteral("c.md")), tree.at(QStringLiteral("sub/e.txt")),
-                           tree.at(QStringLiteral("sub/deeper/h.txt")), QStringLiteral("missing.txt")}));
-    EXPECT_EQ(failures, 0);
+                           tree.at(QStringLiteral("sub/deeper/h.txt"))}));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(report.lines, QStringList({"problem: missing.txt: No such file or directory"}));
 }
 
 TEST(GatherFiles, NaturalSortOrdersTheWholeList)
 {
     Tree tree;
-    for (const char* name : {"ch10.txt", "ch2.txt", "ch1.txt", "part 2/a.txt", "part 10/a.txt"})
+    for (const char* name : {"ch10.txt", "ch2.txt", "ch1.txt", "part 2/a.txt", "part 10/a.txt", "zz.txt"})
         tree.file(QString::fromUtf8(name));
     ExportRequest request;
-    request.paths = {tree.at(QStringLiteral("part 10")), tree.root(), QStringLiteral("zz.txt")};
+    request.paths = {tree.at(QStringLiteral("zz.txt")), tree.at(QStringLiteral("part 10")), tree.root()};
     request.naturalSort = true;
     RecordingReport report;
     EXPECT_EQ(gatherFiles(request, report, nullptr),
               QStringList({tree.at(QStringLiteral("ch1.txt")), tree.at(QStringLiteral("ch2.txt")),
                            tree.at(QStringLiteral("ch10.txt")), tree.at(QStringLiteral("part 2/a.txt")),
                            tree.at(QStringLiteral("part 10/a.txt")), tree.at(QStringLiteral("part 10/a.txt")),
-                           QStringLiteral("zz.txt")}));
+                           tree.at(QStringLiteral("zz.txt")), tree.at(QStringLiteral("zz.txt"))}));
 }
 
 TEST(ConsoleReportOutput, FailureLinesAlwaysProgressOnlyOnATerminal)
@@ -334,6 +346,9 @@ TEST(ConsoleReportOutput, FailureLinesAlwaysProgressOnlyOnATerminal)
                                 "\r\033[Kquorvane: stored out.odt (2 files; 1 could not be read)\n";
     EXPECT_EQ(terminal.toStdString(), expected.toStdString());
     EXPECT_EQ(ConsoleReport::progressLine(1, 2, QStringLiteral("x"), 10), QStringLiteral("[########"));
+    // A "%1" in the stored document's name is shown as it is.
+    EXPECT_EQ(written([](ConsoleReport& report) { report.stored(QStringLiteral("v%1.odt"), 1, 0); }, true),
+              QByteArray("quorvane: stored v%1.odt (1 file)\n"));
 }
 
 TEST(ExportRunWithOfficeDouble, RefusalsStartNoOffice)
@@ -351,6 +366,7 @@ TEST(ExportRunWithOfficeDouble, RefusalsStartNoOffice)
         {"unknown format", "out.xyz", "a.txt", "cannot tell which kind of document"},
         {"existing output", "exists.odt", "a.txt", "already exists"},
         {"no files in the folder", "out.odt", "", "no files to import (folders are searched for *.md)"},
+        {"a path that does not exist", "out.odt", "chapter/", "chapter/: No such file or directory"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -361,7 +377,7 @@ TEST(ExportRunWithOfficeDouble, RefusalsStartNoOffice)
         request.paths = {tree.at(QString::fromUtf8(row.path))};
         request.pattern = QStringLiteral("*.md");
         EXPECT_EQ(ExportRun(office, report).run(request), kExitNothingStored);
-        ASSERT_EQ(report.lines.size(), 1);
+        ASSERT_FALSE(report.lines.isEmpty());
         EXPECT_TRUE(report.lines[0].contains(QString::fromUtf8(row.problem)))
             << report.lines[0].toStdString();
         EXPECT_EQ(office.log.privateInstancesCreated, 0);
@@ -422,15 +438,58 @@ TEST(ExportRunWithOfficeDouble, AStopStoresNothingAndUnreadableFilesAloneStoreNo
         EXPECT_TRUE(office.log.stored.isEmpty());
     }
     {
+        // Paths that do not exist are named before the office starts; files that are there but give
+        // no text are named as they are met, and store nothing either.
         request.paths = {tree.at(QStringLiteral("gone.txt")), tree.root() + QStringLiteral("/a.txt/x")};
         OfficeDouble office;
         RecordingReport report;
         EXPECT_EQ(ExportRun(office, report).run(request), kExitNothingStored);
-        EXPECT_EQ(report.starting("failed").size(), 2);
-        EXPECT_EQ(report.starting("problem"),
+        EXPECT_EQ(report.starting("problem").size(), 3);
+        EXPECT_TRUE(report.starting("problem").last().startsWith("problem: no files to import"));
+        EXPECT_EQ(office.log.privateInstancesCreated, 0);
+
+        request.paths = {tree.file(QStringLiteral("program.bin"), QByteArray("\x7f"
+                                                                             "ELF\0\0\0",
+                                                                             7))};
+        OfficeDouble other;
+        RecordingReport notText;
+        EXPECT_EQ(ExportRun(other, notText).run(request), kExitNothingStored);
+        EXPECT_EQ(notText.starting("failed").size(), 1);
+        EXPECT_EQ(notText.starting("problem"),
                   QStringList({"problem: none of the files could be read; nothing was stored"}));
     }
-    EXPECT_EQ(QDir(tree.root()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt", "b.txt"}));
+    EXPECT_EQ(QDir(tree.root()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"a.txt", "b.txt", "program.bin"}));
+}
+
+TEST(ExportRunWithOfficeDouble, AnOutputReplacedInsideTheGatheredFolderIsNotTypedIntoItself)
+{
+    Tree tree;
+    tree.file(QStringLiteral("a.txt"), "alpha");
+    tree.file(QStringLiteral("b.txt"), "beta");
+    const QString output = tree.file(QStringLiteral("all.txt"), "alpha beta"); // the last run's
+    ExportRequest request;
+    request.output = output;
+    request.force = true;
+    request.pattern = QStringLiteral("*.txt");
+    request.paths = {tree.root()};
+    {
+        OfficeDouble office;
+        RecordingReport report;
+        EXPECT_EQ(ExportRun(office, report).run(request), kExitStored);
+        EXPECT_EQ(office.log.typed, QStringLiteral("alpha\rbeta\r"));
+        EXPECT_EQ(report.starting("problem"),
+                  QStringList({QStringLiteral("problem: %1: left out: it is the output file").arg(output)}));
+    }
+    {
+        // Named as a path of its own, it is typed like any file (its old text goes into the new one).
+        tree.file(QStringLiteral("all.txt"), "alpha beta");
+        request.paths = {output, tree.at(QStringLiteral("b.txt"))};
+        OfficeDouble office;
+        RecordingReport report;
+        EXPECT_EQ(ExportRun(office, report).run(request), kExitStored);
+        EXPECT_EQ(office.log.typed, QStringLiteral("alpha beta\rbeta\r"));
+    }
 }
 
 TEST(ExportRunWithOfficeDouble, SeparatorsCountFromTheFirstFileThatIsTyped)

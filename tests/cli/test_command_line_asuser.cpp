@@ -85,3 +85,26 @@ TEST(CommandLineAsUser, UnreadableFilesAndFoldersAreNamedAndTheOthersStored)
     setMode(closed, 0755);
     setMode(secret, 0644);
 }
+
+TEST(CommandLineAsUser, AFolderBeneathTheNamedOneThatCannotBeReadIsNamedAndTheRunSaysSo)
+{
+    ASSERT_NE(geteuid(), 0u) << "must run unprivileged";
+    Tree tree;
+    const QString one = tree.file(QStringLiteral("ch/a/1.txt"), "one");
+    tree.file(QStringLiteral("ch/b/2.txt"), "two");
+    const QString closed = tree.at(QStringLiteral("ch/b"));
+    setMode(closed, 0);
+
+    test::OfficeDouble office;
+    LinesReport report;
+    ExportRequest request;
+    request.output = tree.at(QStringLiteral("out.txt"));
+    request.paths = {tree.at(QStringLiteral("ch"))};
+    request.pattern = QStringLiteral("*.txt");
+    EXPECT_EQ(ExportRun(office, report).run(request), kExitStoredWithFailures);
+    EXPECT_EQ(report.lines, QStringList({closed + QStringLiteral(": Permission denied"),
+                                         QStringLiteral("stored %1 1 1").arg(request.output)}));
+    EXPECT_EQ(office.log.typed, QStringLiteral("one\r"));
+    setMode(closed, 0755);
+    (void)one;
+}
