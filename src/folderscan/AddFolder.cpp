@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace quorvane {
@@ -40,6 +41,8 @@ struct FolderEntry
     std::optional<fs::FolderInfo> info;
     bool lookupFailed = false; // its lookup failed and was reported: it is not expanded, nor asked again
     fs::FolderNames read;      // what its listing read, when that is to be kept
+    bool viaLink = false;      // the entry is a symbolic link to the folder
+    bool linkTaken = false;    // the folder is followed through this link (see Gatherer::takeLink)
 };
 using FolderEntries = std::vector<FolderEntry>;
 
@@ -103,7 +106,8 @@ public:
 
 private:
     bool isDirectory(const FolderEntry& entry) const;
-    bool isExpandable(FolderEntry& entry) const;
+    bool isExpandable(FolderEntry& entry);
+    bool takeLink(FolderEntry& entry);
     std::size_t expand(FolderEntries& folders, std::size_t at, FolderEntries& found);
     QList<fs::SubFolder> list(FolderEntries& folders, std::size_t at);
     std::size_t nextToExpand(const FolderEntries& folders, std::size_t at) const;
@@ -112,6 +116,8 @@ private:
     Dialogs& m_dialogs;
     bool m_keep;
     const LeftOut& m_leftOut;
+    // The folders (device, inode) followed through a link so far.
+    std::set<std::pair<quint64, quint64>> m_followedLinks;
     YieldPoint m_yield;
     // The folders the pass expands next, read ahead.
     fs::ReadAhead<Listing> m_ahead;
@@ -123,7 +129,7 @@ bool Gatherer::isDirectory(const FolderEntry& entry) const
 }
 
 // Looks the folder up once; throws Failure the first time the lookup fails.
-bool Gatherer::isExpandable(FolderEntry& entry) const
+bool Gatherer::isExpandable(FolderEntry& entry)
 {
     if (entry.lookupFailed)
         return false;
@@ -135,7 +141,20 @@ bool Gatherer::isExpandable(FolderEntry& entry) const
             throw;
         }
     }
-    return expandable(entry);
+    return expandable(entry) && takeLink(entry);
+}
+
+// A folder is followed through one link only: the first that reaches it in the order of the scan.
+// Links that never lead back to a folder they lie beneath can still form a web (sibling folders that
+// link to one another, as /sys does), and following every path through it would take without end.
+bool Gatherer::takeLink(FolderEntry& entry)
+{
+    if (!entry.viaLink || entry.linkTaken)
+        return true;
+    if (!m_followedLinks.insert({entry.info->device, entry.info->inode}).second)
+        return false;
+    entry.linkTaken = true;
+    return true;
 }
 
 void Gatherer::gather(FolderEntries& folders, bool recurse)
@@ -217,7 +236,8 @@ std::size_t Gatherer::expand(FolderEntries& folders, std::size_t at, FolderEntri
         // The lookup made alongside the listing answers the sub-folder's own directory and
         // expandable tests when its turn comes.
         if (passesNameFilter(sub.name))
-            found.push_back({folder + sub.name + u'/', self, std::move(sub.info), false, {}});
+            found.push_back(
+                {folder + sub.name + u'/', self, std::move(sub.info), false, {}, sub.isLink, false});
     }
     return at + 1;
 }
@@ -244,7 +264,9 @@ std::size_t Gatherer::nextToExpand(const FolderEntries& folders, std::size_t at)
         const FolderEntry& entry = folders[next];
         if (!entry.info || entry.lookupFailed)
             break;
-        if (expandable(entry) && isShortEnough(entry.path))
+        if (expandable(entry) && isShortEnough(entry.path) &&
+            (!entry.viaLink || entry.linkTaken ||
+             !m_followedLinks.count({entry.info->device, entry.info->inode})))
             return next;
     }
     return folders.size();

@@ -58,7 +58,9 @@ private:
 // (not "." or "..", no "?" and no hasUnsafeChars) and it does not lead back to a folder it lies
 // beneath (a symbolic link or mount that leads to one of its own ancestors would make the scan
 // endless: such a folder is left out). Folders reached through other links are scanned like any
-// other. A folder whose path is PATH_MAX bytes or longer is not expanded.
+// other, each through the first link that reaches it only: a folder that a later link leads to is
+// left out like one that leads back (links that lead sideways can form a web, every path through
+// which differs). A folder whose path is PATH_MAX bytes or longer is not expanded.
 //
 // A folder that cannot be listed for lack of permission, or that no longer exists, is removed from
 // the list that held it: from `folders` itself at the top (so the list can end up empty), so that it

@@ -177,7 +177,8 @@ QList<SubFolder> subFoldersWithLookups(const QString& folder, FolderNames* keep)
             status = statusOf(reader.fd(), raw);
         if (type != DT_DIR && !status.isFolder())
             continue;
-        SubFolder found{nameOf(raw), std::nullopt};
+        SubFolder found{nameOf(raw), std::nullopt,
+                        type == DT_LNK || (status.read && S_ISLNK(status.own.st_mode))};
         const char* path = paths.of(raw);
         if (paths.size() < kPathMax && isUtf8(raw)) {
             if (!status.asked)

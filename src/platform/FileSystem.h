@@ -67,6 +67,8 @@ struct SubFolder
     // is not valid UTF-8, the whole path would be too long for the system (PATH_MAX bytes or more), or
     // the lookup failed: the caller then asks by the path, and gets that path's answer.
     std::optional<FolderInfo> info;
+    // The entry is a symbolic link that leads to the folder.
+    bool isLink = false;
 };
 
 // The entries of a folder, other than plain folders, as one reading found them, for a later scanFiles

@@ -262,6 +262,44 @@ TEST(GatherFolders, LinksThatLeadBackToAnAncestorAreNotFollowed)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
+TEST(GatherFolders, AFolderIsFollowedThroughOneLinkOnlySoThatAWebOfLinksEnds)
+{
+    // Sibling folders that each hold links to all the others (as /sys and some program prefixes do):
+    // none of them leads back to an ancestor, yet every path through them differs, and following
+    // them all makes the count of folders grow with the factorial of the siblings'.
+    Tree tree;
+    const QStringList names = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    for (const QString& name : names)
+        tree.folder(name);
+    for (const QString& from : names)
+        for (const QString& to : names)
+            if (from != to)
+                makeLink(QStringLiteral("../") + to, tree.at(from + u'/' + to));
+
+    ScriptedDialogs dialogs;
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList gathered = gatherRelative(tree, dialogs);
+    EXPECT_LT(timer.elapsed(), 10000);
+    // Each sibling once as itself and once more through the first link that reaches it, in the
+    // order of the scan: a/b to a/j reach b to j, b/a reaches a; every other link is left out.
+    QStringList expected = {""};
+    expected += names;
+    for (const QString& to : names.mid(1))
+        expected << QStringLiteral("a/") + to;
+    expected << QStringLiteral("b/a");
+    EXPECT_EQ(gathered, expected) << gathered.join(u' ').toStdString();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // Three siblings, immediate sub-folders only: the same rule.
+    Tree small;
+    for (const char* name : {"a", "b"})
+        small.folder(QString::fromUtf8(name));
+    makeLink(QStringLiteral("a"), small.at("toA1"));
+    makeLink(QStringLiteral("a"), small.at("toA2"));
+    EXPECT_EQ(gatherRelative(small, dialogs, {}, false), QStringList({"", "a", "b", "toA1"}));
+}
+
 TEST(GatherFolders, DanglingLinksFifosAndFilesAreNoFolders)
 {
     Tree tree;
