@@ -362,11 +362,13 @@ TEST(ExportRunWithOfficeDouble, RefusalsStartNoOffice)
         const char* output;
         const char* path;
         const char* problem;
+        int lines; // the problem, and any line that follows from it
     } table[] = {
-        {"unknown format", "out.xyz", "a.txt", "cannot tell which kind of document"},
-        {"existing output", "exists.odt", "a.txt", "already exists"},
-        {"no files in the folder", "out.odt", "", "no files to import (folders are searched for *.md)"},
-        {"a path that does not exist", "out.odt", "chapter/", "chapter/: No such file or directory"},
+        {"unknown format", "out.xyz", "a.txt", "cannot tell which kind of document", 1},
+        {"existing output", "exists.odt", "a.txt", "already exists", 1},
+        {"no files in the folder", "out.odt", "", "no files to import (folders are searched for *.md)", 1},
+        // ...then that nothing is left to import.
+        {"a path that does not exist", "out.odt", "chapter/", "chapter/: No such file or directory", 2},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
@@ -377,7 +379,7 @@ TEST(ExportRunWithOfficeDouble, RefusalsStartNoOffice)
         request.paths = {tree.at(QString::fromUtf8(row.path))};
         request.pattern = QStringLiteral("*.md");
         EXPECT_EQ(ExportRun(office, report).run(request), kExitNothingStored);
-        ASSERT_FALSE(report.lines.isEmpty());
+        ASSERT_EQ(report.lines.size(), row.lines);
         EXPECT_TRUE(report.lines[0].contains(QString::fromUtf8(row.problem)))
             << report.lines[0].toStdString();
         EXPECT_EQ(office.log.privateInstancesCreated, 0);
