@@ -3,12 +3,15 @@
 #include "cli/CommandLine.h"
 #include "cli/ExportReport.h"
 #include "cli/ExportRun.h"
+#include "cli/OutputFile.h"
 #include "cli/PrivateProfile.h"
 #include "platform/Failure.h"
+#include "platform/office/OfficeGroups.h"
 #include "platform/office/UnoWordAutomation.h"
 
 #include <QDir>
 #include <QStandardPaths>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -17,9 +20,21 @@ namespace quorvane::cli {
 
 namespace {
 
-extern "C" void stopOnSignal(int)
+std::atomic<int> g_interruptions{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void stopOnSignal(int signal)
 {
-    ExportRun::requestStop();
+    if (g_interruptions.fetch_add(1, std::memory_order_relaxed) == 0) {
+        ExportRun::requestStop();
+        return;
+    }
+    // Stopped for good: the office started for the run, and a document half-stored beside the
+    // output, go with the program instead of staying behind.
+    officegroups::killAll();
+    OutputFile::removeTemporaryOnSignal();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal); // delivered once the handler returns
 }
 
 // The first interruption asks the run to stop; a second one ends the program at once.
@@ -27,7 +42,7 @@ void stopOnInterruption()
 {
     struct sigaction action = {};
     action.sa_handler = stopOnSignal;
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);

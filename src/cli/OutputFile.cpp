@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,21 @@ mode_t newFileMode()
         }
     }
     return 0644;
+}
+
+// The file being stored into, as the system names it, for a signal handler: written only while
+// g_temporaryHeld is false.
+char g_temporary[PATH_MAX];
+std::atomic<bool> g_temporaryHeld{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void holdTemporary(const QByteArray& native) noexcept
+{
+    g_temporaryHeld.store(false);
+    if (native.size() >= qsizetype(sizeof g_temporary))
+        return;
+    std::memcpy(g_temporary, native.constData(), std::size_t(native.size()) + 1);
+    g_temporaryHeld.store(true);
 }
 
 } // namespace
@@ -111,6 +128,7 @@ QString OutputFile::prepareTemporary()
         throw Failure(
             QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(errno)));
     ::close(fd);
+    holdTemporary(pattern);
     m_temporary = QFile::decodeName(pattern);
     return m_temporary;
 }
@@ -145,15 +163,23 @@ void OutputFile::publish()
         if (error != 0)
             throw Failure(QStringLiteral("%1: %2").arg(m_path, systemError(error)));
     }
+    g_temporaryHeld.store(false);
     m_temporary.clear();
 }
 
 void OutputFile::discard() noexcept
 {
+    g_temporaryHeld.store(false);
     if (m_temporary.isEmpty())
         return;
     ::unlink(QFile::encodeName(m_temporary).constData());
     m_temporary.clear();
+}
+
+void OutputFile::removeTemporaryOnSignal() noexcept
+{
+    if (g_temporaryHeld.exchange(false))
+        ::unlink(g_temporary);
 }
 
 } // namespace quorvane::cli

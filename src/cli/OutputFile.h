@@ -38,6 +38,9 @@ public:
     void publish();
     // Removes the file beside the final place. Never throws.
     void discard() noexcept;
+    // Removes the file beside the final place that is being stored into, if any; safe to call from a
+    // signal handler (the program is ending).
+    static void removeTemporaryOnSignal() noexcept;
 
 private:
     OutputFile(QString path, const OutputFormat* format, bool replace);

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -432,4 +433,29 @@ TEST_F(CommandLineOffice, OnATerminalTheProgressShowsAndAnInterruptionStoresNoth
     EXPECT_EQ(QDir(chapters.tree.root()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"book.odt", "ch1.txt", "ch10.txt", "ch2.txt", "notes.md"}));
     EXPECT_EQ(leftOffices(), 0);
+
+    // A second interruption, once the office runs, ends the program at once, and its office with it.
+    const QString third = chapters.tree.at(QStringLiteral("third.odt"));
+    bool officeSeen = false;
+    const ProgramRun ended = runOnTerminal({QStringLiteral("-o"), third, chapters.tree.root()},
+                                           "starting the office", [&](pid_t pid) {
+                                               QElapsedTimer waited;
+                                               waited.start();
+                                               while (leftOffices() == 0 && waited.elapsed() < 60000)
+                                                   QThread::msleep(20);
+                                               officeSeen = leftOffices() == 1;
+                                               ::kill(pid, SIGINT);
+                                               // Two signals sent at once would arrive as one.
+                                               QThread::msleep(100);
+                                               ::kill(pid, SIGINT);
+                                           });
+    ASSERT_TRUE(officeSeen);
+    EXPECT_EQ(ended.status, -1); // ended by the signal
+    QElapsedTimer gone;
+    gone.start();
+    while (leftOffices() > 0 && gone.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(leftOffices(), 0);
+    EXPECT_EQ(QDir(chapters.tree.root()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"book.odt", "ch1.txt", "ch10.txt", "ch2.txt", "notes.md"}));
 }

@@ -1,6 +1,7 @@
 #include "platform/office/UnoWriterApplication.h"
 
 #include "platform/Failure.h"
+#include "platform/office/OfficeGroups.h"
 #include "platform/office/OfficePipe.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/TextToUno.h"
@@ -239,6 +240,8 @@ void UnoWriterApplication::Session::endOwnOffice() noexcept
     disconnect();
     if (process && !process->waitForExit(settings.quitTimeout))
         process->killGroup();
+    if (process)
+        officegroups::remove(process->pid());
     OfficePipe(pipe).removeIfStale();
 }
 
@@ -328,6 +331,9 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
                                                               : QStringLiteral("office-import.log"));
     session->process = OfficeProcess::start(settings.soffice, arguments, log);
     const std::shared_ptr<OfficeProcess> process = session->process;
+    // An office the session ends itself, held for a program that is stopped for good meanwhile.
+    if (role == Role::Probe)
+        officegroups::add(process->pid());
     try {
         const auto deadline = std::chrono::steady_clock::now() + settings.connectTimeout;
         const auto keepTrying = [&] {
@@ -361,9 +367,13 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
         // use to anyone; one that took the start over is left as it was.
         if (!session->joined && !process->hasExited())
             process->killGroup();
+        officegroups::remove(process->pid());
         OfficePipe(session->pipe).removeIfStale();
         throw;
     }
+    // A start handed over to a running office: that office is not this session's to end.
+    if (session->joined)
+        officegroups::remove(process->pid());
     return std::unique_ptr<UnoWriterApplication>(new UnoWriterApplication(std::move(session)));
 }
 
