@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvane::cli {
 
@@ -188,8 +189,8 @@ QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int*
             // As the folder dialog gives a folder: without trailing separators, except the root.
             gatherFolder(fs::withoutTrailingSeparators(path), request.pattern, output, dialogs, files, report,
                          problems);
-        } else if (struct stat st; ::lstat(QFile::encodeName(path).constData(), &st) != 0 &&
-                                   (errno == ENOENT || errno == ENOTDIR)) {
+        } else if (::access(QFile::encodeName(path).constData(), F_OK) != 0 &&
+                   (errno == ENOENT || errno == ENOTDIR)) {
             // Named before the office starts: a mistyped path need not wait for it.
             report.problem(path + QStringLiteral(": ") + Failure::fromErrno(errno).description());
             ++problems;

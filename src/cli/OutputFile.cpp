@@ -41,6 +41,11 @@ mode_t newFileMode()
     return 0644;
 }
 
+// The file the document is stored into first, beside its place: ".NAME.XXXXXX".
+constexpr char kTemporaryPrefix[] = ".";
+constexpr char kTemporarySuffix[] = ".XXXXXX";
+constexpr qsizetype kTemporaryExtraBytes = sizeof kTemporaryPrefix - 1 + sizeof kTemporarySuffix - 1;
+
 // The file being stored into, as the system names it, for a signal handler: written only while
 // g_temporaryHeld is false.
 char g_temporary[PATH_MAX];
@@ -84,12 +89,11 @@ std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, Q
                        .arg(path, knownExtensions().join(QStringLiteral(", ")));
         return std::nullopt;
     }
-    // The document is first stored beside its place as ".NAME.XXXXXX", which must fit the system's
-    // limit on a name too.
+    // The name the document is first stored under must fit the system's limit on a name too.
     const qsizetype nameBytes = QFile::encodeName(info.fileName()).size();
-    if (nameBytes + 8 > NAME_MAX) {
+    if (nameBytes + kTemporaryExtraBytes > NAME_MAX) {
         *refusal = QStringLiteral("%1: the name is too long (at most %2 bytes here)")
-                       .arg(path, QString::number(NAME_MAX - 8));
+                       .arg(path, QString::number(NAME_MAX - kTemporaryExtraBytes));
         return std::nullopt;
     }
     const QByteArray native = QFile::encodeName(info.absoluteFilePath());
@@ -121,8 +125,8 @@ QString OutputFile::prepareTemporary()
 {
     discard();
     const QFileInfo info(m_path);
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                           QStringLiteral(".XXXXXX"));
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + u'/' + QLatin1String(kTemporaryPrefix) +
+                                           info.fileName() + QLatin1String(kTemporarySuffix));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         throw Failure(

@@ -107,6 +107,7 @@ public:
 private:
     bool isDirectory(const FolderEntry& entry) const;
     bool isExpandable(FolderEntry& entry);
+    bool mayFollowLink(const FolderEntry& entry) const;
     bool takeLink(FolderEntry& entry);
     std::size_t expand(FolderEntries& folders, std::size_t at, FolderEntries& found);
     QList<fs::SubFolder> list(FolderEntries& folders, std::size_t at);
@@ -147,13 +148,21 @@ bool Gatherer::isExpandable(FolderEntry& entry)
 // A folder is followed through one link only: the first that reaches it in the order of the scan.
 // Links that never lead back to a folder they lie beneath can still form a web (sibling folders that
 // link to one another, as /sys does), and following every path through it would take without end.
+bool Gatherer::mayFollowLink(const FolderEntry& entry) const
+{
+    return !entry.viaLink || entry.linkTaken ||
+           !m_followedLinks.count({entry.info->device, entry.info->inode});
+}
+
+// Takes the link an entry is, when it may be followed (mayFollowLink).
 bool Gatherer::takeLink(FolderEntry& entry)
 {
-    if (!entry.viaLink || entry.linkTaken)
-        return true;
-    if (!m_followedLinks.insert({entry.info->device, entry.info->inode}).second)
+    if (!mayFollowLink(entry))
         return false;
-    entry.linkTaken = true;
+    if (entry.viaLink && !entry.linkTaken) {
+        m_followedLinks.insert({entry.info->device, entry.info->inode});
+        entry.linkTaken = true;
+    }
     return true;
 }
 
@@ -264,9 +273,7 @@ std::size_t Gatherer::nextToExpand(const FolderEntries& folders, std::size_t at)
         const FolderEntry& entry = folders[next];
         if (!entry.info || entry.lookupFailed)
             break;
-        if (expandable(entry) && isShortEnough(entry.path) &&
-            (!entry.viaLink || entry.linkTaken ||
-             !m_followedLinks.count({entry.info->device, entry.info->inode})))
+        if (expandable(entry) && isShortEnough(entry.path) && mayFollowLink(entry))
             return next;
     }
     return folders.size();
