@@ -46,7 +46,8 @@ acceptedConnection(const Reference<css::uno::XComponentContext>& local, const Of
         if (!keepTrying())
             throw Failure(QStringLiteral("The office stopped before it accepted a connection."));
         if (std::chrono::steady_clock::now() >= deadline)
-            throw Failure(QStringLiteral("The office did not accept a connection in time."));
+            throw Failure(QStringLiteral("LibreOffice did not answer in time. It may still be busy, for "
+                                         "instance laying out a large document; try again once it is idle."));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
