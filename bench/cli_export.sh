@@ -8,12 +8,12 @@
 # process; the largest process of the run, which is the office, for both). Builds nothing; needs no
 # display.
 #   bench/cli_export.sh [PROGRAM]   (default: build-rel/bin/quorvane)
-#   GEN_CORPUS may name the corpus generator (default: ../shared/bench/gen_corpus.py beside the source tree);
+#   GEN_CORPUS may name the corpus generator (default: bench/make_corpus.py);
 #   SOFFICE the office's start program (default: /usr/lib/libreoffice/program/soffice).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-"$here/../build-rel/bin/quorvane"}
-generator=${GEN_CORPUS:-"$here/../../shared/bench/gen_corpus.py"}
+generator=${GEN_CORPUS:-"$here/make_corpus.py"}
 soffice=${SOFFICE:-/usr/lib/libreoffice/program/soffice}
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 2; }
 [ -f "$generator" ] || { echo "no corpus generator at $generator" >&2; exit 2; }

@@ -5,7 +5,7 @@
 #
 # Usage: bench/folder_scan.sh [BENCH_BINARY] [RUNS]
 #   BENCH_BINARY defaults to build-rel/bench/bench_folder_scan in the source tree.
-#   GEN_CORPUS may name the tree generator (default: ../shared/bench/gen_corpus.py beside the source tree).
+#   GEN_CORPUS may name the tree generator (default: bench/make_corpus.py).
 #   BASELINE may name another build of the benchmark program (one made from an earlier commit, say):
 #   it runs first, on the same tree, its lines prefixed with "baseline_", so that both sets of figures
 #   come from one run.
@@ -15,7 +15,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-"$here/../build-rel/bench/bench_folder_scan"}
 runs=${2:-5}
-generator=${GEN_CORPUS:-"$here/../../shared/bench/gen_corpus.py"}
+generator=${GEN_CORPUS:-"$here/make_corpus.py"}
 [ -x "$binary" ] || { echo "no benchmark program at $binary (build it first)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-scan-bench.XXXXXX")

@@ -1,16 +1,18 @@
 #!/bin/sh
 # The import benchmark: makes the 1,000-file / 10 MB corpus in a temporary folder, starts a virtual
-# display with a window manager, and runs bench_import on it (our import to a visible Writer window
-# against LibreOffice's own conversion of the same text, in the same run). Builds nothing.
-#   bench/import.sh [BENCH_BINARY [READER]]
-#   (defaults: build-rel/bench/bench_import, build-rel/tools/read_office_documents; the reader checks
-#   after the timed run that Writer answers and holds the text)
-#   GEN_CORPUS may name the corpus generator (default: ../shared/bench/gen_corpus.py beside the source tree).
+# display with a window manager, and runs bench_import on it (our import to a visible Writer window,
+# RUNS times, each split into its steps, against LibreOffice's own conversion of the same text, in the
+# same run). Builds nothing.
+#   bench/import.sh [BENCH_BINARY [READER [RUNS]]]
+#   (defaults: build-rel/bench/bench_import, build-rel/tools/read_office_documents, 5 runs; the reader
+#   checks after the last run that Writer answers and holds the text)
+#   GEN_CORPUS may name the corpus generator (default: bench/make_corpus.py).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-"$here/../build-rel/bench/bench_import"}
 reader=${2:-"$here/../build-rel/tools/read_office_documents"}
-generator=${GEN_CORPUS:-"$here/../../shared/bench/gen_corpus.py"}
+runs=${3:-5}
+generator=${GEN_CORPUS:-"$here/make_corpus.py"}
 [ -x "$binary" ] || { echo "no benchmark program at $binary (build it first)" >&2; exit 2; }
 [ -x "$reader" ] || { echo "no reader at $reader (build it first)" >&2; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-import-bench.XXXXXX")
@@ -24,4 +26,4 @@ trap 'pkill -KILL -f "$work/" 2>/dev/null || true; kill $wm $xvfb 2>/dev/null ||
 python3 "$generator" --preset medium "$work/corpus" >/dev/null
 grep -o '"expected_paragraphs"[^,}]*' "$work/corpus.manifest.json" 2>/dev/null | sed 's/"//g; s/expected_paragraphs/manifest_paragraphs/' || true
 sleep 1
-DISPLAY=$display "$binary" "$work/corpus" "$work" "$reader"
+DISPLAY=$display "$binary" "$work/corpus" "$work" "$reader" "$runs"
