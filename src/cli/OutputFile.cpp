@@ -118,7 +118,14 @@ std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, Q
             return std::nullopt;
         }
     }
-    return OutputFile(info.absoluteFilePath(), format, replace);
+    OutputFile file(info.absoluteFilePath(), format, replace);
+    try {
+        file.prepareTemporary();
+    } catch (const Failure& failure) {
+        *refusal = failure.description();
+        return std::nullopt;
+    }
+    return file;
 }
 
 QString OutputFile::prepareTemporary()
