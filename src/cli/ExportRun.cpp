@@ -382,12 +382,15 @@ int ExportRun::run(const ExportRequest& request)
         return kExitNothingStored;
     }
 
+    // From the moment the run says it stores, an interruption is answered as one while storing.
+    const StoringTime storingTime;
     m_report.stage(QStringLiteral("storing %1").arg(QFileInfo(output->path()).fileName()), count, count);
     if (m_leftovers)
         m_leftovers->noteStoringOffice();
     const OutputFormat& format = output->format();
     const auto store = [&](const QString& path) {
-        const StoringTime storingTime;
+        if (stopRequested())
+            throw Failure(QStringLiteral("stopped"));
         word->storeCopy(path, format.filterName, format.filterOptions);
     };
     try {

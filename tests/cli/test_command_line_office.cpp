@@ -404,7 +404,7 @@ QByteArray longText(int megabytes)
     QByteArray text;
     for (int line = 0; text.size() < megabytes * 1000000; ++line)
         text += "Line " + QByteArray::number(line) + " of a long chapter, " +
-                QByteArray::number(line * 7919, 16) + " words to lay out in it.\n";
+                QByteArray::number(qint64(line) * 7919, 16) + " words to lay out in it.\n";
     return text;
 }
 
@@ -508,16 +508,19 @@ TEST_F(CommandLineOffice, AKilledRunLeavesNoOfficeAndTheNextRunRemovesWhatItLeft
     const QString output = tree.at(QStringLiteral("long.odt"));
     bool killed = false;
     // Killed outright while the office stores: the run can clear nothing up itself.
-    runOnTerminal({QStringLiteral("-o"), output, tree.at(QStringLiteral("long.txt"))}, "storing long.odt",
-                  [&](pid_t pid) {
-                      killed = leftOffices() == 1;
-                      QThread::msleep(300);
-                      ::kill(pid, SIGKILL);
-                  });
+    runOnTerminal(
+        {QStringLiteral("-o"), output, tree.at(QStringLiteral("long.txt"))}, "storing long.odt",
+        [&](pid_t pid) {
+            killed = leftOffices() == 1;
+            // Once the office has its lock file beside the output, it stores.
+            waitFor([&] { return !filesIn(tree.root()).filter(QStringLiteral(".~lock.")).isEmpty(); }, 60);
+            ::kill(pid, SIGKILL);
+        });
     ASSERT_TRUE(killed);
     // Its office goes with it.
     EXPECT_TRUE(waitFor([] { return leftOffices() == 0; }, 10));
     const QStringList leftBeside = filesIn(tree.root());
+    EXPECT_GT(leftBeside.size(), 2) << leftBeside.join(u' ').toStdString();
 
     // The next run removes what the killed one left beside its output, and only that.
     tree.file(QStringLiteral("short.txt"), "short");
@@ -537,8 +540,11 @@ TEST_F(CommandLineOffice, ARunDoesNotJoinAnOfficeLeftRunningOnItsProfile)
     const QString profile =
         scratch().filePath(QStringLiteral("cache/Tavistrel/Quorvane/command-line/1/profile"));
     QDir().mkpath(profile);
+    QString soffice = findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
     const std::shared_ptr<OfficeProcess> orphan = OfficeProcess::start(
-        test::testOfficeOptions(scratch().filePath(QStringLiteral("orphan"))).soffice,
+        soffice,
         {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
          QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
          QStringLiteral("-env:UserInstallation=") +
@@ -563,18 +569,23 @@ TEST_F(CommandLineOffice, InterruptedWhileStoringItSaysSoAtOnceAndTwiceLeavesNot
     tree.file(QStringLiteral("long.txt"), longText(20));
     const QString output = tree.at(QStringLiteral("long.odt"));
     QByteArray shownBeforeSecond;
-    const ProgramRun ended =
-        runOnTerminal({QStringLiteral("-o"), output, tree.at(QStringLiteral("long.txt"))},
-                      {{"storing long.odt", [](pid_t pid) { ::kill(pid, SIGINT); }},
-                       // Said while the office still stores.
-                       {"quorvane: stopping once the office has finished storing; Ctrl-C again stops now\r\n",
-                        [&](pid_t pid) {
-                            shownBeforeSecond = "yes";
-                            QThread::msleep(500);
-                            ::kill(pid, SIGINT);
-                        }}});
+    const ProgramRun ended = runOnTerminal(
+        {QStringLiteral("-o"), output, tree.at(QStringLiteral("long.txt"))},
+        {{"storing long.odt",
+          [&](pid_t pid) {
+              // Once the office has its lock file beside the output, it stores.
+              waitFor([&] { return !filesIn(tree.root()).filter(QStringLiteral(".~lock.")).isEmpty(); }, 60);
+              ::kill(pid, SIGINT);
+          }},
+         // Said while the office still stores.
+         {"quorvane: stopping once the office has finished storing; Ctrl-C again stops now\r\n",
+          [&](pid_t pid) {
+              shownBeforeSecond = "yes";
+              QThread::msleep(500);
+              ::kill(pid, SIGINT);
+          }}});
     EXPECT_EQ(shownBeforeSecond, "yes") << ended.err.toStdString();
-    EXPECT_EQ(ended.status, -1); // ended by the signal
+    EXPECT_EQ(ended.status, -1) << ended.err.toStdString(); // ended by the signal
     EXPECT_TRUE(ended.err.contains("storing long.odt\033[K\r\nquorvane: stopping once"))
         << ended.err.toStdString();
     EXPECT_TRUE(ended.err.endsWith("quorvane: stopped; nothing was stored\r\n")) << ended.err.toStdString();
