@@ -180,9 +180,10 @@ void OutputFile::publish()
 
 void OutputFile::discard() noexcept
 {
-    g_temporaryHeld.store(false);
+    // A file moved from holds none, and must not let go of the one its successor holds.
     if (m_temporary.isEmpty())
         return;
+    g_temporaryHeld.store(false);
     ::unlink(QFile::encodeName(m_temporary).constData());
     m_temporary.clear();
 }
