@@ -87,21 +87,13 @@ struct FileIdentity
 
 // The file already standing at the output path (or that it links to), so that a run that replaces
 // it does not type it too when it lies in a folder being gathered, under its own name or another
-// (a link); and the run's own file beside the output, which is never typed.
+// (a link).
 struct OutputIdentity
 {
     FileIdentity output;
-    FileIdentity own;
 
-    OutputIdentity(const QString& outputPath, const QString& ownFile) : output(outputPath), own(ownFile) {}
-    enum class Kind { Other, Output, Own };
-    Kind of(const QString& path) const
-    {
-        if (!output.exists && !own.exists)
-            return Kind::Other;
-        const FileIdentity file(path);
-        return file == output ? Kind::Output : file == own ? Kind::Own : Kind::Other;
-    }
+    explicit OutputIdentity(const QString& outputPath) : output(outputPath) {}
+    bool is(const QString& path) const { return output.exists && FileIdentity(path) == output; }
 };
 
 void gatherFolder(const QString& folder, const QString& pattern, const OutputIdentity& output,
@@ -117,16 +109,10 @@ void gatherFolder(const QString& folder, const QString& pattern, const OutputIde
     }
     TreeScanHandlers handlers;
     handlers.found = [&](const QString& path) {
-        switch (output.of(path)) {
-        case OutputIdentity::Kind::Output:
+        if (output.is(path))
             report.problem(path + QStringLiteral(": left out: it is the output file"));
-            break;
-        case OutputIdentity::Kind::Own:
-            break;
-        case OutputIdentity::Kind::Other:
+        else
             files.append(path);
-            break;
-        }
     };
     handlers.folderFailed = [&](const QString& scanned, std::exception_ptr failure) {
         report.problem(scanned + QStringLiteral(": ") + ErrorGuard::describe(failure));
@@ -200,13 +186,12 @@ FileOutcome typeFile(WordApplication& word, const QString& path, const FileSepar
 
 } // namespace
 
-QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int* failures,
-                        const QString& ownFile)
+QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int* failures)
 {
     QStringList files;
     int problems = 0;
     ReportingDialogs dialogs(report, problems);
-    const OutputIdentity output(request.output, ownFile);
+    const OutputIdentity output(request.output);
     for (const QString& path : request.paths) {
         if (fs::isDirectory(path)) {
             // As the folder dialog gives a folder: without trailing separators, except the root.
@@ -321,7 +306,7 @@ int ExportRun::run(const ExportRequest& request)
         m_leftovers->noteTemporary(output->temporary());
 
     int failures = 0;
-    const QStringList files = gatherFiles(request, m_report, &failures, output->temporary());
+    const QStringList files = gatherFiles(request, m_report, &failures);
     const int count = int(files.size());
     const auto interrupted = [&] {
         m_report.problem(QStringLiteral("stopped; nothing was stored"));

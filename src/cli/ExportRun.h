@@ -27,10 +27,9 @@ enum ExitStatus : int {
 // folder beneath it), a path that does not exist, and any failure met while gathering, goes to the
 // report's problem(); *failures counts them. An output file that already exists inside a gathered
 // folder is left out, with a note (a run that replaces it must not type the old document into the
-// new one); named as a path of its own, it is taken like any other file.
-// `ownFile`, a file the run made itself (the one beside the output), is left out without a word.
-QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int* failures,
-                        const QString& ownFile = QString());
+// new one), under whatever name the folder holds it (the file the output links to, another link to
+// it); named as a path of its own, it is taken like any other file.
+QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int* failures);
 
 // One command-line run: checks the output file, gathers the files, types them into a new document
 // of a private office instance (each file's text as the window's import types it, with the

@@ -513,22 +513,6 @@ TEST(ExportRunWithOfficeDouble, AnOutputReplacedInsideTheGatheredFolderIsNotType
         EXPECT_EQ(ExportRun(office, report).run(request), kExitStored);
         EXPECT_EQ(office.log.typed, QStringLiteral("alpha beta\rbeta\r"));
     }
-    {
-        // The run's own file beside a new output is never gathered, whatever the pattern.
-        request.output = tree.at(QStringLiteral("new.odt"));
-        request.force = false;
-        request.pattern = QStringLiteral("*");
-        request.paths = {tree.root()};
-        OfficeDouble office;
-        RecordingReport report;
-        EXPECT_EQ(ExportRun(office, report).run(request), kExitStored);
-        // a.txt, all.txt and b.txt
-        EXPECT_EQ(report.starting("stored"),
-                  QStringList({QStringLiteral("stored: %1 3 0").arg(request.output)}));
-        QFile::remove(request.output);
-        request.pattern = QStringLiteral("*.txt");
-        request.force = true;
-    }
     // An output that is a link to a gathered file, symbolic or another name of it, is that file.
     for (const bool symbolic : {true, false}) {
         SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
