@@ -37,11 +37,29 @@ bool runs(pid_t pid)
     return nameEnd < 0 || text.mid(nameEnd + 2, 1) != "Z";
 }
 
-// The office's temporary files are named "lu", its process id, a number and ".tmp".
+// True while an office process with that id runs.
+bool officeRuns(pid_t pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "soffice.bin" && runs(pid);
+}
+
+// The office's temporary files are named "lu", its process id, a count (in letters and digits) and
+// ".tmp". As the count may begin with a digit, the name is only taken for the ended process's when no
+// office process that runs has an id the name could begin with as well.
 bool isOfficeTemporaryOf(const QByteArray& name, pid_t pid)
 {
     const QByteArray prefix = "lu" + QByteArray::number(pid);
-    return name.startsWith(prefix) && name.endsWith(".tmp") && name.size() > prefix.size() + 4;
+    if (!name.startsWith(prefix) || !name.endsWith(".tmp") || name.size() <= prefix.size() + 4)
+        return false;
+    QByteArray digits;
+    for (qsizetype i = 2; i < name.size() && name[i] >= '0' && name[i] <= '9' && digits.size() < 9; ++i) {
+        digits += name[i];
+        const pid_t other = pid_t(digits.toInt());
+        if (other > 0 && other != pid && officeRuns(other))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
