@@ -2,6 +2,9 @@
 
 #include "wordimport/ImportRun.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -9,6 +12,10 @@ namespace quorvane::cli {
 
 namespace {
 constexpr int kBarWidth = 24;
+// The stream a progress line is shown on, as the system numbers it; -1 while none is shown.
+std::atomic<int> g_progressShownOn{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 // The progress line is redrawn at most this often (a terminal that scrolls a line per file would
 // slow a large run down).
 constexpr qint64 kRedrawMilliseconds = 50;
@@ -50,6 +57,7 @@ void ConsoleReport::drawProgress(const QString& line)
     std::fputs("\033[K", m_stream);
     std::fflush(m_stream);
     m_progressShown = true;
+    g_progressShownOn.store(::fileno(m_stream));
     m_sinceDrawn.start();
 }
 
@@ -59,6 +67,26 @@ void ConsoleReport::clearProgress()
         return;
     std::fputs("\r\033[K", m_stream);
     m_progressShown = false;
+    g_progressShownOn.store(-1);
+}
+
+void ConsoleReport::writeOnSignal(const char* line) noexcept
+{
+    const int shownOn = g_progressShownOn.exchange(-1);
+    const auto write = [](int fd, const char* text) {
+        for (std::size_t left = std::strlen(text); left > 0;) {
+            const ssize_t written = ::write(fd, text, left);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return;
+            text += written;
+            left -= std::size_t(written);
+        }
+    };
+    if (shownOn >= 0)
+        write(shownOn, "\n");
+    write(shownOn >= 0 ? shownOn : STDERR_FILENO, line);
 }
 
 void ConsoleReport::writeLine(const QString& text)

@@ -46,6 +46,10 @@ public:
     // characters.
     static QString progressLine(int done, int count, const QString& text, int columns);
 
+    // Writes `line` (UTF-8, with its line end) below the progress line when one is shown, which stays;
+    // with an empty `line`, only ends the progress line. Safe to call from a signal handler.
+    static void writeOnSignal(const char* line) noexcept;
+
 private:
     void drawProgress(const QString& line);
     void clearProgress();

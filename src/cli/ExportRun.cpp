@@ -2,6 +2,7 @@
 
 #include "cli/ExportReport.h"
 #include "cli/OutputFile.h"
+#include "cli/RunLeftovers.h"
 #include "commands/ErrorGuard.h"
 #include "filelist/NaturalOrder.h"
 #include "folderscan/TreeScan.h"
@@ -18,7 +19,9 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +30,7 @@ namespace quorvane::cli {
 namespace {
 
 std::atomic<bool> g_stopRequested{false};
+std::atomic<bool> g_storing{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 bool stopRequested()
@@ -59,33 +63,37 @@ private:
     int& m_failures;
 };
 
-// The file already standing at the output path, by device and inode, so that a run that replaces it
-// does not type it too when it lies in a folder being gathered.
-struct OutputIdentity
+// A file by device and inode, whatever name or link it is reached by.
+struct FileIdentity
 {
     bool exists = false;
-    QString name;
     dev_t device = 0;
     ino_t inode = 0;
 
-    explicit OutputIdentity(const QString& output)
+    explicit FileIdentity(const QString& path)
     {
         struct stat st;
-        if (output.isEmpty() || ::stat(QFile::encodeName(output).constData(), &st) != 0)
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
             return;
         exists = true;
-        name = QFileInfo(output).fileName();
         device = st.st_dev;
         inode = st.st_ino;
     }
-    bool is(const QString& path) const
+    bool operator==(const FileIdentity& other) const
     {
-        if (!exists || !path.endsWith(name))
-            return false;
-        struct stat st;
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == device &&
-               st.st_ino == inode;
+        return exists && other.exists && device == other.device && inode == other.inode;
     }
+};
+
+// The file already standing at the output path (or that it links to), so that a run that replaces
+// it does not type it too when it lies in a folder being gathered, under its own name or another
+// (a link).
+struct OutputIdentity
+{
+    FileIdentity output;
+
+    explicit OutputIdentity(const QString& outputPath) : output(outputPath) {}
+    bool is(const QString& path) const { return output.exists && FileIdentity(path) == output; }
 };
 
 void gatherFolder(const QString& folder, const QString& pattern, const OutputIdentity& output,
@@ -215,14 +223,87 @@ void ExportRun::clearStopRequest() noexcept
     g_stopRequested.store(false, std::memory_order_relaxed);
 }
 
+bool ExportRun::storing() noexcept
+{
+    return g_storing.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+// Once the run's office has ended and the file beside the output is gone or in place: the office's
+// own files for it go too, and the note of them.
+struct LeftoversRemoval
+{
+    RunLeftovers* leftovers;
+    ~LeftoversRemoval()
+    {
+        if (leftovers) {
+            leftovers->removeOfficeFiles();
+            leftovers->forget();
+        }
+    }
+};
+
+// Marks the time the office stores.
+struct StoringTime
+{
+    StoringTime() { g_storing.store(true, std::memory_order_relaxed); }
+    ~StoringTime() { g_storing.store(false, std::memory_order_relaxed); }
+};
+
+// Why the office could not store the document, to be followed by more of the line.
+QString storeFailure(const Failure& failure)
+{
+    QString why = failure.description();
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    return why;
+}
+
+// Copies the file `from` into the file `to`, replacing what it holds. Gives the failure, with the
+// system's reason, if any.
+std::optional<Failure> copyInto(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("%1: %2").arg(from, source.errorString()));
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return Failure::fromErrno(errno);
+    int error = 0;
+    QByteArray block;
+    while (error == 0 && !(block = source.read(1 << 20)).isEmpty()) {
+        for (qsizetype done = 0; error == 0 && done < block.size();) {
+            const ssize_t written = ::write(fd, block.constData() + done, std::size_t(block.size() - done));
+            if (written < 0 && errno != EINTR)
+                error = errno;
+            else if (written > 0)
+                done += written;
+        }
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && source.error() != QFileDevice::NoError)
+        return Failure(QStringLiteral("%1: %2").arg(from, source.errorString()));
+    if (error != 0)
+        return Failure::fromErrno(error);
+    return std::nullopt;
+}
+
+} // namespace
+
 int ExportRun::run(const ExportRequest& request)
 {
+    // Declared first, so that it acts last.
+    const LeftoversRemoval removal{m_leftovers};
     QString refusal;
     std::optional<OutputFile> output = OutputFile::check(request.output, request.force, &refusal);
     if (!output) {
         m_report.problem(refusal);
         return kExitNothingStored;
     }
+    if (m_leftovers)
+        m_leftovers->noteTemporary(output->temporary());
 
     int failures = 0;
     const QStringList files = gatherFiles(request, m_report, &failures);
@@ -286,17 +367,48 @@ int ExportRun::run(const ExportRequest& request)
         return kExitNothingStored;
     }
 
+    // From the moment the run says it stores, an interruption is answered as one while storing.
+    const StoringTime storingTime;
     m_report.stage(QStringLiteral("storing %1").arg(QFileInfo(output->path()).fileName()), count, count);
+    if (m_leftovers)
+        m_leftovers->noteStoringOffice();
+    const OutputFormat& format = output->format();
+    const auto store = [&](const QString& path) {
+        if (stopRequested())
+            throw Failure(QStringLiteral("stopped"));
+        word->storeCopy(path, format.filterName, format.filterOptions);
+    };
     try {
-        const QString temporary = output->prepareTemporary();
-        const OutputFormat& format = output->format();
-        word->storeCopy(temporary, format.filterName, format.filterOptions);
+        try {
+            store(output->temporary());
+        } catch (const Failure& failure) {
+            // Stopped at once while storing, the office was killed under the store.
+            if (stopRequested() || !m_leftovers)
+                throw;
+            // The office gives no reason when it cannot write into the output's folder (a full disk
+            // is a general failure to it). Stored in the run's own folder instead, the document is
+            // copied beside the output by the program, which either succeeds or meets the system's
+            // reason.
+            const QString spare = m_leftovers->spareFile(QFileInfo(output->path()).fileName());
+            try {
+                store(spare);
+            } catch (const Failure&) {
+                QFile::remove(spare);
+                throw failure;
+            }
+            const std::optional<Failure> copied = copyInto(spare, output->temporary());
+            QFile::remove(spare);
+            if (copied)
+                throw *copied;
+        }
         if (stopRequested())
             return interrupted();
         output->publish();
     } catch (const Failure& failure) {
+        if (stopRequested())
+            return interrupted();
         m_report.problem(QStringLiteral("%1 could not be stored: %2; nothing was stored")
-                             .arg(request.output, failure.description()));
+                             .arg(request.output, storeFailure(failure)));
         return kExitNothingStored;
     }
     m_report.stored(request.output, typed, failures);

@@ -11,6 +11,7 @@ class WordAutomation;
 namespace quorvane::cli {
 
 class ExportReport;
+class RunLeftovers;
 
 // The exit statuses of a command-line run.
 enum ExitStatus : int {
@@ -26,17 +27,23 @@ enum ExitStatus : int {
 // folder beneath it), a path that does not exist, and any failure met while gathering, goes to the
 // report's problem(); *failures counts them. An output file that already exists inside a gathered
 // folder is left out, with a note (a run that replaces it must not type the old document into the
-// new one); named as a path of its own, it is taken like any other file.
+// new one), under whatever name the folder holds it (the file the output links to, another link to
+// it); named as a path of its own, it is taken like any other file.
 QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int* failures);
 
 // One command-line run: checks the output file, gathers the files, types them into a new document
 // of a private office instance (each file's text as the window's import types it, with the
 // separators asked for) and stores the document beside the output file, then renames it into place.
-// A file that cannot be read is reported and left out; the others go on.
+// A file that cannot be read is reported and left out; the others go on. What the run leaves beside
+// the output while it works is noted in `leftovers` when given, and whatever way the run ends, it
+// removes it.
 class ExportRun
 {
 public:
-    ExportRun(WordAutomation& office, ExportReport& report) : m_office(office), m_report(report) {}
+    ExportRun(WordAutomation& office, ExportReport& report, RunLeftovers* leftovers = nullptr)
+        : m_office(office), m_report(report), m_leftovers(leftovers)
+    {
+    }
 
     // Returns the exit status.
     int run(const ExportRequest& request);
@@ -46,10 +53,14 @@ public:
     static void requestStop() noexcept;
     // Forgets an earlier request (a new run in the same process).
     static void clearStopRequest() noexcept;
+    // True while the office stores the document (which it does without stopping in between). Safe to
+    // call from a signal handler.
+    static bool storing() noexcept;
 
 private:
     WordAutomation& m_office;
     ExportReport& m_report;
+    RunLeftovers* m_leftovers;
 };
 
 } // namespace quorvane::cli

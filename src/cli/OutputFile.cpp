@@ -118,7 +118,14 @@ std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, Q
             return std::nullopt;
         }
     }
-    return OutputFile(info.absoluteFilePath(), format, replace);
+    OutputFile file(info.absoluteFilePath(), format, replace);
+    try {
+        file.prepareTemporary();
+    } catch (const Failure& failure) {
+        *refusal = failure.description();
+        return std::nullopt;
+    }
+    return file;
 }
 
 QString OutputFile::prepareTemporary()
@@ -173,9 +180,10 @@ void OutputFile::publish()
 
 void OutputFile::discard() noexcept
 {
-    g_temporaryHeld.store(false);
+    // A file moved from holds none, and must not let go of the one its successor holds.
     if (m_temporary.isEmpty())
         return;
+    g_temporaryHeld.store(false);
     ::unlink(QFile::encodeName(m_temporary).constData());
     m_temporary.clear();
 }

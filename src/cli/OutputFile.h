@@ -15,7 +15,9 @@ public:
     // Checks everything that can be checked before any work: the extension names a known format, the
     // name is short enough to store beside its place under a longer name first, the
     // folder exists and may be written into, the name is not a folder, and the file does not exist
-    // yet (with `replace`, an existing file may be replaced). Gives the file, or nothing with the
+    // yet (with `replace`, an existing file may be replaced); then makes the file the document is
+    // stored into beside it (see prepareTemporary), so that a place where no file can be made is
+    // refused before any work too, with the system's reason. Gives the file, or nothing with the
     // reason in *refusal.
     static std::optional<OutputFile> check(const QString& path, bool replace, QString* refusal);
 
@@ -28,6 +30,8 @@ public:
 
     const QString& path() const { return m_path; }
     const OutputFormat& format() const { return *m_format; }
+    // The file beside the final place the document is stored into; empty when there is none.
+    const QString& temporary() const { return m_temporary; }
 
     // A new, empty file beside the final place, named after it and hidden (".name.XXXXXX"), which
     // the document is stored into. Throws Failure.

@@ -1,10 +1,13 @@
 #include "cli/PrivateProfile.h"
 
 #include "platform/Failure.h"
+#include "platform/office/RunningOffices.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -50,6 +53,32 @@ PrivateProfile::~PrivateProfile()
 QString PrivateProfile::profileFolder() const
 {
     return m_folder + QStringLiteral("/profile");
+}
+
+QString PrivateProfile::leftoversNote() const
+{
+    return m_folder + QStringLiteral("/storing");
+}
+
+void PrivateProfile::endLeftOverOffices() const noexcept
+{
+    try {
+        QList<pid_t> offices = officeProcessesOnProfile(profileFolder());
+        for (int i = 0; !offices.isEmpty() && i < 250; ++i) {
+            if (i == 0) {
+                for (pid_t pid : offices) {
+                    // With the rest of the group the run started it in, when it still heads one.
+                    const pid_t group = ::getpgid(pid);
+                    if (group > 1 && ::getsid(pid) == group)
+                        ::kill(-group, SIGKILL);
+                    ::kill(pid, SIGKILL);
+                }
+            }
+            QThread::msleep(20);
+            offices = officeProcessesOnProfile(profileFolder());
+        }
+    } catch (...) {
+    }
 }
 
 } // namespace quorvane::cli

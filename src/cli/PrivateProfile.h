@@ -22,6 +22,12 @@ public:
     // The folder taken; the office's profile goes in its "profile" sub-folder, its output beside.
     const QString& folder() const { return m_folder; }
     QString profileFolder() const;
+    // Where the run notes what it leaves beside its output while it works.
+    QString leftoversNote() const;
+    // Ends the offices still running on the profile: an earlier run that held the folder left them
+    // (it was killed before it could end them), and a start on the profile would join them. Waits a
+    // few seconds at most for them to be gone. Never throws.
+    void endLeftOverOffices() const noexcept;
 
     // How many folders may be in use at once.
     static constexpr int kMaxFolders = 64;

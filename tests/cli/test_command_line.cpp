@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorvane;
 using namespace quorvane::cli;
@@ -206,6 +207,17 @@ TEST(OutputFileCheck, RefusesWhatCannotBeStoredBeforeAnyWork)
     const QString fits = QString(243, u'n') + QStringLiteral(".odt"); // 247 bytes
     refusal.clear();
     EXPECT_TRUE(OutputFile::check(tree.at(fits), false, &refusal)) << refusal.toStdString();
+
+    // A folder that looks writable but takes no new file is refused with the system's reason, and an
+    // accepted output has its file beside it already.
+    refusal.clear();
+    EXPECT_FALSE(OutputFile::check(QStringLiteral("/proc/x.odt"), false, &refusal));
+    EXPECT_EQ(refusal, QStringLiteral("/proc: cannot store there: No such file or directory"));
+    const std::optional<OutputFile> accepted =
+        OutputFile::check(tree.at(QStringLiteral("made.odt")), false, &refusal);
+    ASSERT_TRUE(accepted);
+    EXPECT_TRUE(QFileInfo(accepted->temporary()).fileName().startsWith(QStringLiteral(".made.odt.")));
+    EXPECT_TRUE(QFileInfo(accepted->temporary()).isFile());
 }
 
 TEST(OutputFileCheck, TheDocumentAppearsOnlyByRenameAndNeverOverAFileThatCameMeanwhile)
@@ -384,6 +396,15 @@ TEST(ExportRunWithOfficeDouble, RefusalsStartNoOffice)
             << report.lines[0].toStdString();
         EXPECT_EQ(office.log.privateInstancesCreated, 0);
     }
+    // A place that looks writable but takes no file.
+    OfficeDouble office;
+    RecordingReport report;
+    ExportRequest request;
+    request.output = QStringLiteral("/proc/x.odt");
+    request.paths = {tree.at(QStringLiteral("a.txt"))};
+    EXPECT_EQ(ExportRun(office, report).run(request), kExitNothingStored);
+    EXPECT_EQ(report.lines, QStringList({"problem: /proc: cannot store there: No such file or directory"}));
+    EXPECT_EQ(office.log.privateInstancesCreated, 0);
 }
 
 TEST(ExportRunWithOfficeDouble, AnOfficeThatCannotStartOrDiesHalfWayLeavesNoFile)
@@ -491,6 +512,27 @@ TEST(ExportRunWithOfficeDouble, AnOutputReplacedInsideTheGatheredFolderIsNotType
         RecordingReport report;
         EXPECT_EQ(ExportRun(office, report).run(request), kExitStored);
         EXPECT_EQ(office.log.typed, QStringLiteral("alpha beta\rbeta\r"));
+    }
+    // An output that is a link to a gathered file, symbolic or another name of it, is that file.
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        tree.file(QStringLiteral("all.txt"), "alpha beta");
+        const QString link = tree.at(QStringLiteral("link.txt"));
+        QFile::remove(link);
+        const QByteArray target = QFile::encodeName(output);
+        ASSERT_EQ(symbolic ? ::symlink("all.txt", QFile::encodeName(link).constData())
+                           : ::link(target.constData(), QFile::encodeName(link).constData()),
+                  0);
+        request.output = link;
+        request.paths = {tree.root()};
+        OfficeDouble office;
+        RecordingReport report;
+        EXPECT_EQ(ExportRun(office, report).run(request), kExitStored);
+        EXPECT_EQ(office.log.typed, QStringLiteral("alpha\rbeta\r"));
+        EXPECT_EQ(report.starting("problem"),
+                  QStringList({QStringLiteral("problem: %1: left out: it is the output file").arg(output),
+                               QStringLiteral("problem: %1: left out: it is the output file").arg(link)}));
+        EXPECT_EQ(contents(output), "alpha beta");
     }
 }
 

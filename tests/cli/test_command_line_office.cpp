@@ -6,6 +6,7 @@
 #include "cli/ExportReport.h"
 #include "cli/ExportRun.h"
 #include "cli/OutputFormats.h"
+#include "platform/office/OfficeProcess.h"
 #include "platform/office/RunningOffices.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "platform/office/UnoWriterApplication.h"
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <QUrl>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -310,9 +312,15 @@ int leftOffices()
     return count;
 }
 
-// The program started on a terminal of its own; `whenShown` runs once its output shows `text`.
-ProgramRun runOnTerminal(const QStringList& arguments, const QByteArray& text = {},
-                         const std::function<void(pid_t)>& whenShown = {})
+// What to do to the program once its output shows a text (after the step before).
+struct TerminalStep
+{
+    QByteArray text;
+    std::function<void(pid_t)> action;
+};
+
+// The program started on a terminal of its own; each step runs once the output shows its text.
+ProgramRun runOnTerminal(const QStringList& arguments, const std::vector<TerminalStep>& steps)
 {
     std::vector<QByteArray> bytes{QFile::encodeName(kProgram)};
     for (const QString& argument : arguments)
@@ -343,7 +351,7 @@ ProgramRun runOnTerminal(const QStringList& arguments, const QByteArray& text = 
         ADD_FAILURE() << "forkpty failed";
         return result;
     }
-    bool shown = false;
+    std::size_t step = 0;
     QElapsedTimer timer;
     timer.start();
     for (;;) {
@@ -355,9 +363,9 @@ ProgramRun runOnTerminal(const QStringList& arguments, const QByteArray& text = 
                 break; // the program has ended and closed the terminal
             result.err.append(buffer, n);
         }
-        if (!shown && !text.isEmpty() && result.err.contains(text)) {
-            shown = true;
-            whenShown(pid);
+        while (step < steps.size() && result.err.contains(steps[step].text)) {
+            steps[step].action(pid);
+            ++step;
         }
         if (timer.elapsed() > 300000) {
             ::kill(pid, SIGKILL);
@@ -370,6 +378,39 @@ ProgramRun runOnTerminal(const QStringList& arguments, const QByteArray& text = 
     ::waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+ProgramRun runOnTerminal(const QStringList& arguments, const QByteArray& text = {},
+                         const std::function<void(pid_t)>& whenShown = {})
+{
+    if (text.isEmpty())
+        return runOnTerminal(arguments, std::vector<TerminalStep>());
+    return runOnTerminal(arguments, {{text, whenShown}});
+}
+
+// Waits up to `seconds` until `done` holds; gives whether it does.
+bool waitFor(const std::function<bool()>& done, int seconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < seconds * 1000)
+        QThread::msleep(20);
+    return done();
+}
+
+// Text of `megabytes` MB that the office takes a while to store.
+QByteArray longText(int megabytes)
+{
+    QByteArray text;
+    for (int line = 0; text.size() < megabytes * 1000000; ++line)
+        text += "Line " + QByteArray::number(line) + " of a long chapter, " +
+                QByteArray::number(qint64(line) * 7919, 16) + " words to lay out in it.\n";
+    return text;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
 } // namespace
@@ -458,4 +499,120 @@ TEST_F(CommandLineOffice, OnATerminalTheProgressShowsAndAnInterruptionStoresNoth
     EXPECT_EQ(leftOffices(), 0);
     EXPECT_EQ(QDir(chapters.tree.root()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"book.odt", "ch1.txt", "ch10.txt", "ch2.txt", "notes.md"}));
+}
+
+TEST_F(CommandLineOffice, AKilledRunLeavesNoOfficeAndTheNextRunRemovesWhatItLeftBeside)
+{
+    Tree tree;
+    tree.file(QStringLiteral("long.txt"), longText(20));
+    const QString output = tree.at(QStringLiteral("long.odt"));
+    bool killed = false;
+    // Killed outright while the office stores: the run can clear nothing up itself.
+    runOnTerminal(
+        {QStringLiteral("-o"), output, tree.at(QStringLiteral("long.txt"))}, "storing long.odt",
+        [&](pid_t pid) {
+            killed = leftOffices() == 1;
+            // Once the office has its lock file beside the output, it stores.
+            waitFor([&] { return !filesIn(tree.root()).filter(QStringLiteral(".~lock.")).isEmpty(); }, 60);
+            ::kill(pid, SIGKILL);
+        });
+    ASSERT_TRUE(killed);
+    // Its office goes with it.
+    EXPECT_TRUE(waitFor([] { return leftOffices() == 0; }, 10));
+    const QStringList leftBeside = filesIn(tree.root());
+    EXPECT_GT(leftBeside.size(), 2) << leftBeside.join(u' ').toStdString();
+
+    // The next run removes what the killed one left beside its output, and only that.
+    tree.file(QStringLiteral("short.txt"), "short");
+    tree.file(QStringLiteral(".long.odt.someone"), "not the run's");
+    const ProgramRun next = runProgram(
+        {QStringLiteral("-o"), tree.at(QStringLiteral("short.odt")), tree.at(QStringLiteral("short.txt"))});
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
+    EXPECT_EQ(filesIn(tree.root()), QStringList({".long.odt.someone", "long.txt", "short.odt", "short.txt"}))
+        << "left by the killed run: " << leftBeside.join(u' ').toStdString();
+    EXPECT_EQ(leftOffices(), 0);
+}
+
+TEST_F(CommandLineOffice, ARunDoesNotJoinAnOfficeLeftRunningOnItsProfile)
+{
+    // An office on the command line's profile that no run owns any more (as a run killed before
+    // offices went with their runs left it).
+    const QString profile =
+        scratch().filePath(QStringLiteral("cache/Tavistrel/Quorvane/command-line/1/profile"));
+    QDir().mkpath(profile);
+    QString soffice = findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
+    const std::shared_ptr<OfficeProcess> orphan = OfficeProcess::start(
+        soffice,
+        {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+         QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+         QStringLiteral("-env:UserInstallation=") +
+             QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded)},
+        scratch().filePath(QStringLiteral("orphan.log")));
+    ASSERT_TRUE(waitFor([] { return leftOffices() == 1; }, 60));
+    QThread::sleep(3); // until it takes starts over
+
+    Tree tree;
+    tree.file(QStringLiteral("a.txt"), "alpha");
+    const ProgramRun run = runProgram({QStringLiteral("-o"), tree.at(QStringLiteral("a.odt")), tree.root()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(read(tree.at(QStringLiteral("a.odt"))).paragraphs, QStringList({"alpha", ""}));
+    EXPECT_TRUE(waitFor([] { return leftOffices() == 0; }, 10));
+    if (!orphan->hasExited())
+        orphan->killGroup();
+}
+
+TEST_F(CommandLineOffice, InterruptedWhileStoringItSaysSoAtOnceAndTwiceLeavesNothing)
+{
+    Tree tree;
+    tree.file(QStringLiteral("long.txt"), longText(20));
+    const QString output = tree.at(QStringLiteral("long.odt"));
+    QByteArray shownBeforeSecond;
+    const ProgramRun ended = runOnTerminal(
+        {QStringLiteral("-o"), output, tree.at(QStringLiteral("long.txt"))},
+        {{"storing long.odt",
+          [&](pid_t pid) {
+              // Once the office has its lock file beside the output, it stores.
+              waitFor([&] { return !filesIn(tree.root()).filter(QStringLiteral(".~lock.")).isEmpty(); }, 60);
+              ::kill(pid, SIGINT);
+          }},
+         // Said while the office still stores.
+         {"quorvane: stopping once the office has finished storing; Ctrl-C again stops now\r\n",
+          [&](pid_t pid) {
+              shownBeforeSecond = "yes";
+              QThread::msleep(500);
+              ::kill(pid, SIGINT);
+          }}});
+    EXPECT_EQ(shownBeforeSecond, "yes") << ended.err.toStdString();
+    EXPECT_EQ(ended.status, -1) << ended.err.toStdString(); // ended by the signal
+    EXPECT_TRUE(ended.err.contains("storing long.odt\033[K\r\nquorvane: stopping once"))
+        << ended.err.toStdString();
+    EXPECT_TRUE(ended.err.endsWith("quorvane: stopped; nothing was stored\r\n")) << ended.err.toStdString();
+    EXPECT_TRUE(waitFor([] { return leftOffices() == 0; }, 10));
+    EXPECT_EQ(filesIn(tree.root()), QStringList({"long.txt"}));
+}
+
+TEST_F(CommandLineOffice, AFullDiskIsNamedAndLeavesNothing)
+{
+    QTemporaryDir mountPoint;
+    const QByteArray point = QFile::encodeName(mountPoint.path());
+    if (std::system(("mount -t tmpfs -o size=256k tmpfs '" + point + "' 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    Tree tree;
+    QByteArray noise;
+    for (quint32 n = 1; noise.size() < 2000000; n = n * 1664525u + 1013904223u)
+        noise += QByteArray::number(n, 36) + (n % 7 == 0 ? "\n" : " ");
+    tree.file(QStringLiteral("noise.txt"), noise);
+    for (const char* name : {"full.odt", "full.docx"}) {
+        SCOPED_TRACE(name);
+        const QString output = mountPoint.filePath(QLatin1String(name));
+        const ProgramRun run = runProgram({QStringLiteral("-o"), output, tree.root()});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "quorvane: " + output.toUtf8() +
+                               " could not be stored: No space left on device; nothing was stored\n");
+        EXPECT_EQ(filesIn(mountPoint.path()), QStringList());
+    }
+    std::system(("umount '" + point + "'").constData());
+    EXPECT_EQ(leftOffices(), 0);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/wait.h>
@@ -137,6 +138,81 @@ TEST(OfficeProcess, DroppingTheObjectLeavesTheProcessRunning)
     ::kill(-pid, SIGKILL);
 }
 
+namespace {
+
+// Waits up to five seconds until `done` holds; gives whether it does.
+bool within5s(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 250 && !done(); ++i)
+        ::usleep(20000);
+    return done();
+}
+
+// This program's children in a session of their own (as the watchers of processes that end with the
+// program are).
+QList<pid_t> sessionLeadingChildren()
+{
+    QList<pid_t> result;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const pid_t pid = entry.toInt();
+        const QString stat = readAll(QStringLiteral("/proc/%1/stat").arg(entry));
+        const QStringList fields = stat.mid(stat.lastIndexOf(u')') + 2).split(u' ');
+        // state ppid pgrp session
+        if (pid > 0 && fields.size() > 3 && fields[0] != QStringLiteral("Z") &&
+            fields[1].toInt() == ::getpid() && fields[3].toInt() == pid)
+            result.append(pid);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(OfficeProcess, OneThatEndsWithTheProgramGoesWhenTheProgramIsKilledAndOnlyThen)
+{
+    QTemporaryDir dir;
+    const QStringList arguments = {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $!; sleep 300")};
+    // A program (a child of this test) that starts one, reports it and is then killed outright.
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const QString log = dir.filePath(QStringLiteral("killed.log"));
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::close(report[0]);
+        try {
+            const pid_t group = OfficeProcess::start(QStringLiteral("/bin/sh"), arguments, log,
+                                                     OfficeProcess::Lifetime::EndsWithProgram)
+                                    ->pid();
+            (void)!::write(report[1], &group, sizeof group);
+        } catch (...) {
+        }
+        for (;;)
+            ::pause();
+    }
+    ::close(report[1]);
+    pid_t group = 0;
+    ASSERT_EQ(::read(report[0], &group, sizeof group), ssize_t(sizeof group));
+    ::close(report[0]);
+    const QStringList lines = waitForLines(log, 1);
+    ASSERT_EQ(lines.size(), 1);
+    const pid_t child = lines[0].toInt();
+    EXPECT_TRUE(processLives(group));
+    EXPECT_TRUE(processLives(child));
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    EXPECT_TRUE(within5s([&] { return !processLives(group) && !processLives(child); }));
+
+    // While the program runs, and once the group has ended by the program's hand, nothing else ends
+    // it, and its watcher goes.
+    const std::shared_ptr<OfficeProcess> kept = OfficeProcess::start(
+        QStringLiteral("/bin/sleep"), {QStringLiteral("300")}, dir.filePath(QStringLiteral("kept.log")),
+        OfficeProcess::Lifetime::EndsWithProgram);
+    EXPECT_EQ(sessionLeadingChildren().size(), 2); // the process and its watcher
+    ::usleep(200000);
+    EXPECT_FALSE(kept->hasExited());
+    kept->killGroup();
+    EXPECT_TRUE(within5s([] { return sessionLeadingChildren().isEmpty(); }));
+}
+
 TEST(OfficeProcess, AProgramThatCannotStartIsAFailure)
 {
     QTemporaryDir dir;
@@ -217,6 +293,12 @@ TEST(RunningOffices, KeepsTheUsersOfficesOnTheSameProfile)
     found = runningOfficeProcesses(QStringLiteral("/srv/profile"), proc.path());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, QList<pid_t>({108, 109, 110}));
+    // Only the offices known to run on the profile: one whose profile cannot be told is not.
+    found = officeProcessesOnProfile(QStringLiteral("/srv/profile"), proc.path());
+    EXPECT_EQ(found, QList<pid_t>({109}));
+    found = officeProcessesOnProfile(QStringLiteral("/home/u/.config/libreoffice/4"), proc.path());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, QList<pid_t>({101, 103, 106, 107}));
     EXPECT_TRUE(runningOfficeProcesses(QStringLiteral("/home/u/.config/libreoffice/4"),
                                        proc.filePath(QStringLiteral("missing")))
                     .isEmpty());

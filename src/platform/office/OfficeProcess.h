@@ -17,10 +17,20 @@ namespace quorvane {
 class OfficeProcess
 {
 public:
+    enum class Lifetime {
+        // Runs on when the program ends.
+        OwnLife,
+        // Its whole process group is killed by the system's hand when the program ends without having
+        // ended it (killed outright, crashed): a watching process waits on a pipe that only the
+        // program holds open, and the system closes it however the program ends.
+        EndsWithProgram,
+    };
+
     // Starts `program` with `arguments`; its output replaces the contents of `logFile`. Throws
     // Failure when the program cannot be started.
     static std::shared_ptr<OfficeProcess> start(const QString& program, const QStringList& arguments,
-                                                const QString& logFile);
+                                                const QString& logFile,
+                                                Lifetime lifetime = Lifetime::OwnLife);
 
     OfficeProcess(const OfficeProcess&) = delete;
     OfficeProcess& operator=(const OfficeProcess&) = delete;

@@ -79,7 +79,9 @@ QString officeProfileFolder(const QStringList& arguments, const QHash<QString, Q
     return config + QStringLiteral("/libreoffice/4");
 }
 
-QList<pid_t> runningOfficeProcesses(const QString& profileFolder, const QString& procRoot)
+namespace {
+
+QList<pid_t> officeProcesses(const QString& profileFolder, const QString& procRoot, bool countUntold)
 {
     QList<pid_t> result;
     const QString ours = sameWay(profileFolder);
@@ -114,10 +116,22 @@ QList<pid_t> runningOfficeProcesses(const QString& profileFolder, const QString&
         // safe side.
         const QString theirs =
             sameWay(officeProfileFolder(arguments, environment, environment.isEmpty() ? QString() : home));
-        if (theirs.isEmpty() || ours.isEmpty() || theirs == ours)
+        if ((theirs.isEmpty() || ours.isEmpty()) ? countUntold : theirs == ours)
             result.append(pid);
     }
     return result;
+}
+
+} // namespace
+
+QList<pid_t> runningOfficeProcesses(const QString& profileFolder, const QString& procRoot)
+{
+    return officeProcesses(profileFolder, procRoot, true);
+}
+
+QList<pid_t> officeProcessesOnProfile(const QString& profileFolder, const QString& procRoot)
+{
+    return officeProcesses(profileFolder, procRoot, false);
 }
 
 } // namespace quorvane

@@ -24,4 +24,9 @@ QString officeProfileFolder(const QStringList& arguments, const QHash<QString, Q
 QList<pid_t> runningOfficeProcesses(const QString& profileFolder,
                                     const QString& procRoot = QStringLiteral("/proc"));
 
+// The same, but only the offices known to run on `profileFolder`: one whose profile cannot be told is
+// left out.
+QList<pid_t> officeProcessesOnProfile(const QString& profileFolder,
+                                      const QString& procRoot = QStringLiteral("/proc"));
+
 } // namespace quorvane

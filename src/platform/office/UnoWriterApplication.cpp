@@ -333,7 +333,10 @@ std::unique_ptr<UnoWriterApplication> UnoWriterApplication::start(Role role,
     arguments += profileArguments(settings);
     const QString log = logPath(settings, role == Role::Probe ? QStringLiteral("office-probe.log")
                                                               : QStringLiteral("office-import.log"));
-    session->process = OfficeProcess::start(settings.soffice, arguments, log);
+    // An office the session ends itself does not outlive the program either, however it ends.
+    session->process = OfficeProcess::start(settings.soffice, arguments, log,
+                                            role == Role::Probe ? OfficeProcess::Lifetime::EndsWithProgram
+                                                                : OfficeProcess::Lifetime::OwnLife);
     const std::shared_ptr<OfficeProcess> process = session->process;
     // An office the session ends itself, held for a program that is stopped for good meanwhile.
     if (role == Role::Probe)
