@@ -71,7 +71,7 @@ struct OutputIdentity
     explicit OutputIdentity(const QString& output)
     {
         struct stat st;
-        if (output.isEmpty() || ::stat(QFile::encodeName(output).constData(), &st) != 0)
+        if (output.isEmpty() || ::stat(fs::encodePath(output).constData(), &st) != 0)
             return;
         exists = true;
         name = QFileInfo(output).fileName();
@@ -83,7 +83,7 @@ struct OutputIdentity
         if (!exists || !path.endsWith(name))
             return false;
         struct stat st;
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == device &&
+        return ::stat(fs::encodePath(path).constData(), &st) == 0 && st.st_dev == device &&
                st.st_ino == inode;
     }
 };
@@ -189,7 +189,7 @@ QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int*
             // As the folder dialog gives a folder: without trailing separators, except the root.
             gatherFolder(fs::withoutTrailingSeparators(path), request.pattern, output, dialogs, files, report,
                          problems);
-        } else if (::access(QFile::encodeName(path).constData(), F_OK) != 0 &&
+        } else if (::access(fs::encodePath(path).constData(), F_OK) != 0 &&
                    (errno == ENOENT || errno == ENOTDIR)) {
             // Named before the office starts: a mistyped path need not wait for it.
             report.problem(path + QStringLiteral(": ") + Failure::fromErrno(errno).description());

@@ -163,8 +163,11 @@ Utf8Survey::Verdict Utf8Survey::verdict() const
 }
 
 DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out, qsizetype maxCodePoints,
-                      bool strayAsWindows1252)
+                      StrayBytes stray)
 {
+    const auto strayByte = [stray](uchar b) -> char16_t {
+        return stray == StrayBytes::Windows1252 ? windows1252ToUnicode(b) : char16_t(kEscapedByte + b);
+    };
     qsizetype i = 0;
     qsizetype o = 0;
     qsizetype cp = 0;
@@ -178,7 +181,7 @@ DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out
         const uchar b = in[i];
         const Lead lead = leadOf(b);
         if (lead.need == 0) {
-            out[o++] = strayAsWindows1252 ? windows1252ToUnicode(b) : kReplacement;
+            out[o++] = stray == StrayBytes::Replaced ? kReplacement : strayByte(b);
             ++i;
             ++cp;
             continue;
@@ -197,9 +200,9 @@ DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out
             const bool cutByInputEnd = i + 1 + good == size;
             if (cutByInputEnd && !final)
                 break; // the rest of this character comes with the next input
-            if (strayAsWindows1252) {
+            if (stray != StrayBytes::Replaced) {
                 // Byte by byte: the bytes after this one are read again on their own.
-                out[o++] = windows1252ToUnicode(b);
+                out[o++] = strayByte(b);
                 ++i;
             } else {
                 out[o++] = kReplacement;

@@ -9,7 +9,7 @@ namespace quorvane::text {
 // characters of more than one byte and the stray bytes (those that belong to no well-formed
 // character), and keeps the offsets of the first stray bytes. A sequence that breaks off makes its
 // bytes so far stray, and the byte that broke it is looked at again as the start of the next
-// character, so the count matches what decodeUtf8 with strayAsWindows1252 reads one by one. Feed the
+// character, so the count matches what decodeUtf8 with StrayBytes::Windows1252 reads one by one. Feed the
 // bytes in pieces of any size, then call finish() once.
 class Utf8Survey
 {
@@ -81,10 +81,24 @@ struct DecodeStep
 // there yet (unless final is set: then an unfinished character at the end becomes U+FFFD). A pair of
 // surrogates is never split between two calls. out must have room for 2 x maxCodePoints units.
 
-// UTF-8; each ill-formed sequence (its longest well-formed start) becomes one U+FFFD, or with
-// strayAsWindows1252 each of its bytes becomes its Windows-1252 character (see Utf8Survey).
+// What becomes of the bytes of UTF-8 input that belong to no well-formed character.
+enum class StrayBytes {
+    Replaced,    // each ill-formed sequence (its longest well-formed start) becomes one U+FFFD
+    Windows1252, // each stray byte becomes its Windows-1252 character (see Utf8Survey)
+    Escaped,     // each stray byte b becomes the lone surrogate U+DC00 + b (see kEscapedByte)
+};
+
+// Stray bytes (0x80..0xFF) escaped as lone surrogates U+DC80..U+DCFF: UTF-8 text never holds a
+// lone surrogate, so text decoded this way gives back exactly the bytes it came from.
+inline constexpr char16_t kEscapedByte = 0xDC00;
+inline bool isEscapedByte(char16_t unit)
+{
+    return unit >= kEscapedByte + 0x80 && unit <= kEscapedByte + 0xFF;
+}
+
+// UTF-8, with its stray bytes read as `stray` says.
 DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out, qsizetype maxCodePoints,
-                      bool strayAsWindows1252 = false);
+                      StrayBytes stray = StrayBytes::Replaced);
 
 // UTF-16 in the given byte order; a surrogate without its partner, and an odd last byte, become
 // U+FFFD, so the text never holds a lone surrogate.

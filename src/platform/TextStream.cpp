@@ -275,7 +275,9 @@ QString TextFileReader::decodeChunk(qsizetype maxCodePoints)
         case Encoding::Utf8:
         case Encoding::Utf8WithWindows1252Bytes:
             done = text::decodeUtf8(in, available(), m_eof, out, step,
-                                    m_encoding == Encoding::Utf8WithWindows1252Bytes);
+                                    m_encoding == Encoding::Utf8WithWindows1252Bytes
+                                        ? text::StrayBytes::Windows1252
+                                        : text::StrayBytes::Replaced);
             break;
         case Encoding::Utf16LE:
         case Encoding::Utf16BE:
