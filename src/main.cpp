@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // With arguments, the program is a command line: no window, no display needed.
     if (quorvane::cli::wantsCommandLine(argc)) {
         QCoreApplication app(argc, argv);
-        return quorvane::cli::runCommandLine(QCoreApplication::arguments().mid(1));
+        return quorvane::cli::runCommandLine(quorvane::cli::commandLineArguments(argc, argv));
     }
 
     QApplication app(argc, argv);

@@ -7,6 +7,7 @@
 #include "cli/PrivateProfile.h"
 #include "cli/RunLeftovers.h"
 #include "platform/Failure.h"
+#include "platform/NativePath.h"
 #include "platform/office/OfficeGroups.h"
 #include "platform/office/UnoWordAutomation.h"
 
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -95,6 +97,14 @@ void print(std::FILE* stream, const QString& text)
 bool wantsCommandLine(int argc)
 {
     return argc > 1;
+}
+
+QStringList commandLineArguments(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(fs::decodePath(argv[i], qsizetype(std::strlen(argv[i]))));
+    return arguments;
 }
 
 int runCommandLine(const QStringList& arguments)

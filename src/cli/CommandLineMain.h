@@ -8,6 +8,10 @@ namespace quorvane::cli {
 // window (and without a display).
 bool wantsCommandLine(int argc);
 
+// The arguments after the program's name, as text that gives back their bytes (fs::decodePath): a
+// path that is not UTF-8 still names its file.
+QStringList commandLineArguments(int argc, const char* const* argv);
+
 // The whole command line: reads the arguments that follow the program's name, answers --help and
 // --version on standard output, and otherwise stores the document they ask for, typed by a headless
 // office on a profile in the user's cache folder, reporting on standard error. Returns the exit

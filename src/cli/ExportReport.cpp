@@ -1,5 +1,6 @@
 #include "cli/ExportReport.h"
 
+#include "platform/NativePath.h"
 #include "wordimport/ImportRun.h"
 
 #include <atomic>
@@ -53,7 +54,7 @@ QString ConsoleReport::progressLine(int done, int count, const QString& text, in
 void ConsoleReport::drawProgress(const QString& line)
 {
     std::fputs("\r", m_stream);
-    std::fputs(line.toUtf8().constData(), m_stream);
+    std::fputs(fs::readablePath(line).toUtf8().constData(), m_stream);
     std::fputs("\033[K", m_stream);
     std::fflush(m_stream);
     m_progressShown = true;
@@ -92,7 +93,7 @@ void ConsoleReport::writeOnSignal(const char* line) noexcept
 void ConsoleReport::writeLine(const QString& text)
 {
     clearProgress();
-    std::fputs(("quorvane: " + text + u'\n').toUtf8().constData(), m_stream);
+    std::fputs(("quorvane: " + fs::readablePath(text) + u'\n').toUtf8().constData(), m_stream);
     std::fflush(m_stream);
 }
 

@@ -73,7 +73,7 @@ struct FileIdentity
     explicit FileIdentity(const QString& path)
     {
         struct stat st;
-        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        if (path.isEmpty() || ::stat(fs::encodePath(path).constData(), &st) != 0)
             return;
         exists = true;
         device = st.st_dev;
@@ -197,7 +197,7 @@ QStringList gatherFiles(const ExportRequest& request, ExportReport& report, int*
             // As the folder dialog gives a folder: without trailing separators, except the root.
             gatherFolder(fs::withoutTrailingSeparators(path), request.pattern, output, dialogs, files, report,
                          problems);
-        } else if (::access(QFile::encodeName(path).constData(), F_OK) != 0 &&
+        } else if (::access(fs::encodePath(path).constData(), F_OK) != 0 &&
                    (errno == ENOENT || errno == ENOTDIR)) {
             // Named before the office starts: a mistyped path need not wait for it.
             report.problem(path + QStringLiteral(": ") + Failure::fromErrno(errno).description());
@@ -267,7 +267,7 @@ std::optional<Failure> copyInto(const QString& from, const QString& to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return Failure(QStringLiteral("%1: %2").arg(from, source.errorString()));
-    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(fs::encodePath(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return Failure::fromErrno(errno);
     int error = 0;
@@ -369,7 +369,8 @@ int ExportRun::run(const ExportRequest& request)
 
     // From the moment the run says it stores, an interruption is answered as one while storing.
     const StoringTime storingTime;
-    m_report.stage(QStringLiteral("storing %1").arg(QFileInfo(output->path()).fileName()), count, count);
+    m_report.stage(QStringLiteral("storing %1").arg(fs::readablePath(fs::lastName(output->path()))), count,
+                   count);
     if (m_leftovers)
         m_leftovers->noteStoringOffice();
     const OutputFormat& format = output->format();
@@ -389,7 +390,7 @@ int ExportRun::run(const ExportRequest& request)
             // is a general failure to it). Stored in the run's own folder instead, the document is
             // copied beside the output by the program, which either succeeds or meets the system's
             // reason.
-            const QString spare = m_leftovers->spareFile(QFileInfo(output->path()).fileName());
+            const QString spare = m_leftovers->spareFile(fs::lastName(output->path()));
             try {
                 store(spare);
             } catch (const Failure&) {

@@ -1,6 +1,7 @@
 #include "cli/OutputFile.h"
 
 #include "platform/Failure.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,13 @@ constexpr char kTemporaryPrefix[] = ".";
 constexpr char kTemporarySuffix[] = ".XXXXXX";
 constexpr qsizetype kTemporaryExtraBytes = sizeof kTemporaryPrefix - 1 + sizeof kTemporarySuffix - 1;
 
+// The output's name as it goes into the temporary name: readable (UTF-8), since the office is handed
+// that name, and an office takes file names as UTF-8. The rename gives the document its own bytes.
+QByteArray temporaryNamePart(const QString& name)
+{
+    return fs::readablePath(name).toUtf8();
+}
+
 // The file being stored into, as the system names it, for a signal handler: written only while
 // g_temporaryHeld is false.
 char g_temporary[PATH_MAX];
@@ -81,6 +89,9 @@ OutputFile::~OutputFile()
 
 std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, QString* refusal)
 {
+    // Made absolute by the program's own rule: Qt's would lose a name's bytes that are not UTF-8.
+    const QString absolute = fs::absolutePath(path);
+    const QString folderPath = fs::folderOf(absolute);
     const QFileInfo info(path);
     const OutputFormat* format = formatForFile(info.fileName());
     if (!format) {
@@ -89,23 +100,23 @@ std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, Q
                        .arg(path, knownExtensions().join(QStringLiteral(", ")));
         return std::nullopt;
     }
-    // The name the document is first stored under must fit the system's limit on a name too.
-    const qsizetype nameBytes = QFile::encodeName(info.fileName()).size();
+    // The name the document is first stored under must fit the system's limit on a name too (it is
+    // no shorter than the name itself).
+    const qsizetype nameBytes = temporaryNamePart(info.fileName()).size();
     if (nameBytes + kTemporaryExtraBytes > NAME_MAX) {
         *refusal = QStringLiteral("%1: the name is too long (at most %2 bytes here)")
                        .arg(path, QString::number(NAME_MAX - kTemporaryExtraBytes));
         return std::nullopt;
     }
-    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray native = fs::encodePath(absolute);
+    const QByteArray folder = fs::encodePath(folderPath);
     struct stat st;
     const int folderError = ::stat(folder.constData(), &st) != 0             ? errno
                             : !S_ISDIR(st.st_mode)                           ? ENOTDIR
                             : ::access(folder.constData(), W_OK | X_OK) != 0 ? errno
                                                                              : 0;
     if (folderError != 0) {
-        *refusal =
-            QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(folderError));
+        *refusal = QStringLiteral("%1: cannot store there: %2").arg(folderPath, systemError(folderError));
         return std::nullopt;
     }
     if (::lstat(native.constData(), &st) == 0) {
@@ -118,7 +129,7 @@ std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, Q
             return std::nullopt;
         }
     }
-    OutputFile file(info.absoluteFilePath(), format, replace);
+    OutputFile file(absolute, format, replace);
     try {
         file.prepareTemporary();
     } catch (const Failure& failure) {
@@ -131,16 +142,15 @@ std::optional<OutputFile> OutputFile::check(const QString& path, bool replace, Q
 QString OutputFile::prepareTemporary()
 {
     discard();
-    const QFileInfo info(m_path);
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + u'/' + QLatin1String(kTemporaryPrefix) +
-                                           info.fileName() + QLatin1String(kTemporarySuffix));
+    const QString folder = fs::folderOf(m_path);
+    QByteArray pattern = fs::encodePath(folder) + '/' + kTemporaryPrefix +
+                         temporaryNamePart(fs::lastName(m_path)) + kTemporarySuffix;
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        throw Failure(
-            QStringLiteral("%1: cannot store there: %2").arg(info.absolutePath(), systemError(errno)));
+        throw Failure(QStringLiteral("%1: cannot store there: %2").arg(folder, systemError(errno)));
     ::close(fd);
     holdTemporary(pattern);
-    m_temporary = QFile::decodeName(pattern);
+    m_temporary = fs::decodePath(pattern);
     return m_temporary;
 }
 
@@ -148,8 +158,8 @@ void OutputFile::publish()
 {
     if (m_temporary.isEmpty())
         throw Failure(QStringLiteral("Nothing has been stored yet."));
-    const QByteArray from = QFile::encodeName(m_temporary);
-    const QByteArray to = QFile::encodeName(m_path);
+    const QByteArray from = fs::encodePath(m_temporary);
+    const QByteArray to = fs::encodePath(m_path);
     mode_t mode = newFileMode();
     struct stat existing;
     if (m_replace && ::stat(to.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
@@ -184,7 +194,7 @@ void OutputFile::discard() noexcept
     if (m_temporary.isEmpty())
         return;
     g_temporaryHeld.store(false);
-    ::unlink(QFile::encodeName(m_temporary).constData());
+    ::unlink(fs::encodePath(m_temporary).constData());
     m_temporary.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "cli/RunLeftovers.h"
 
+#include "platform/NativePath.h"
 #include "platform/office/RunningOffices.h"
 
 #include <QDir>
@@ -7,8 +8,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,7 +123,7 @@ void RunLeftovers::removeEndedRunsFiles() noexcept
 void RunLeftovers::noteTemporary(const QString& path) noexcept
 {
     m_note = Note();
-    m_note.temporary = QFile::encodeName(path);
+    m_note.temporary = fs::encodePath(path);
     struct stat st;
     if (::lstat(m_note.temporary.constData(), &st) == 0) {
         m_note.device = st.st_dev;
@@ -157,9 +160,11 @@ void RunLeftovers::removeOfficeFiles(const Note& note) noexcept
     try {
         if (note.temporary.isEmpty())
             return;
-        const QFileInfo temporary(QFile::decodeName(note.temporary));
-        const QByteArray folder = QFile::encodeName(temporary.absolutePath());
-        removeOwnFile(folder + "/.~lock." + QFile::encodeName(temporary.fileName()) + '#');
+        // The note holds the file's bytes: its folder and name are taken from them as they are.
+        const qsizetype slash = note.temporary.lastIndexOf('/');
+        const QByteArray folder = note.temporary.left(std::max<qsizetype>(slash, 0));
+        const QByteArray name = note.temporary.mid(slash + 1);
+        removeOwnFile(folder + "/.~lock." + name + '#');
         // Only the files of office processes that no longer run: no office still writes them.
         QList<pid_t> ended;
         for (pid_t pid : note.offices) {
@@ -168,10 +173,17 @@ void RunLeftovers::removeOfficeFiles(const Note& note) noexcept
         }
         if (ended.isEmpty())
             return;
-        const QStringList names =
-            QDir(temporary.absolutePath()).entryList({QStringLiteral("lu*.tmp")}, QDir::Files | QDir::Hidden);
-        for (const QString& name : names) {
-            const QByteArray native = QFile::encodeName(name);
+        DIR* listing = ::opendir(folder.isEmpty() ? "/" : folder.constData());
+        if (!listing)
+            return;
+        QList<QByteArray> names;
+        while (const dirent* entry = ::readdir(listing)) {
+            const QByteArray entryName(entry->d_name);
+            if (entryName.startsWith("lu") && entryName.endsWith(".tmp"))
+                names.append(entryName);
+        }
+        ::closedir(listing);
+        for (const QByteArray& native : names) {
             for (pid_t pid : ended) {
                 if (isOfficeTemporaryOf(native, pid))
                     removeOwnFile(folder + '/' + native);

@@ -2,6 +2,7 @@
 
 #include "platform/Failure.h"
 #include "platform/LogFile.h"
+#include "platform/NativePath.h"
 
 namespace quorvane {
 
@@ -31,7 +32,7 @@ void ErrorGuard::report(const QString& description, int number)
 {
     logfile::append(
         QStringLiteral("Application Error %1at line %2: %3").arg(m_location).arg(number).arg(description));
-    m_dialogs.messageBox(errorReportText(description, m_location, number),
+    m_dialogs.messageBox(errorReportText(fs::readablePath(description), m_location, number),
                          QStringLiteral("Application Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 

@@ -1,5 +1,7 @@
 #include "commands/FileListModel.h"
 
+#include "platform/NativePath.h"
+
 namespace quorvane {
 
 int FileListModel::rowCount(const QModelIndex& parent) const
@@ -16,7 +18,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.column() != 0 || index.row() >= m_paths.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::DisplayRole)
+        return fs::readablePath(m_paths.at(index.row()));
+    if (role == Qt::EditRole)
         return m_paths.at(index.row());
     return {};
 }

@@ -4,6 +4,7 @@
 #include "filelist/PendingItems.h"
 #include "folderscan/TreeScan.h"
 #include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -27,7 +28,9 @@ QStringList droppedPaths(const QMimeData* data)
         const QString host = url.host();
         if (!url.isLocalFile() || !(host.isEmpty() || host == u"localhost"))
             return {};
-        const QString path = host.isEmpty() ? url.toLocalFile() : url.path();
+        // By the bytes the URL spells out: a name that is not UTF-8 still names its file.
+        const QString path =
+            fs::decodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
         if (path.isEmpty())
             return {};
         paths.append(path);

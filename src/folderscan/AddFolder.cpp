@@ -58,7 +58,7 @@ bool isShortEnough(const QString& folderPath)
 {
     // The system counts bytes, and the terminating NUL with them; no character takes more than three
     // bytes for each of its UTF-16 units.
-    return 3 * folderPath.size() < fs::kPathMax || folderPath.toUtf8().size() < fs::kPathMax;
+    return 3 * folderPath.size() < fs::kPathMax || fs::encodePath(folderPath).size() < fs::kPathMax;
 }
 
 bool passesNameFilter(const QString& name)
@@ -370,10 +370,10 @@ void filterFolderFiles(const std::function<void(const QString& path)>& found, co
     const QString prefix = fs::collapseSeparators(folder + u'/');
     // The files were read relative to the folder; by its full path, a file whose path the system
     // cannot take (PATH_MAX bytes or more, with its NUL) does not open.
-    const qsizetype folderBytes = folder.toUtf8().size() + 1;
+    const qsizetype folderBytes = fs::encodePath(folder).size() + 1;
     const auto fitsThePathLimit = [&](const QString& name) {
         return folderBytes + 3 * name.size() < fs::kPathMax ||
-               folderBytes + name.toUtf8().size() < fs::kPathMax;
+               folderBytes + fs::encodePath(name).size() < fs::kPathMax;
     };
     for (const fs::ScannedFile& file : files) {
         try {

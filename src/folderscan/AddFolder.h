@@ -79,8 +79,8 @@ void gatherSubfolders(QStringList& folders, bool recurse, Dialogs& dialogs, List
 bool IsExpandableFolder(const fs::FolderInfo& info);
 
 // The folder-name filter: true when the name holds a character below 32, from 127 to 159 (the
-// control characters), a "?", or a character the system's encoding cannot carry (a name whose
-// bytes are not valid UTF-8 comes back from the file system with U+FFFD in their place). False for
+// control characters), a "?", or U+FFFD (the mark of a character that could not be carried). A name
+// whose bytes are not valid UTF-8 is carried byte for byte (fs::decodePath) and passes. False for
 // the empty name.
 bool hasUnsafeChars(const QString& name);
 

@@ -180,7 +180,7 @@ QList<SubFolder> subFoldersWithLookups(const QString& folder, FolderNames* keep)
         SubFolder found{nameOf(raw), std::nullopt,
                         type == DT_LNK || (status.read && S_ISLNK(status.own.st_mode))};
         const char* path = paths.of(raw);
-        if (paths.size() < kPathMax && isUtf8(raw)) {
+        if (paths.size() < kPathMax) {
             if (!status.asked)
                 status = statusOf(reader.fd(), raw);
             if (status.isFolder()) {
@@ -228,7 +228,7 @@ QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern, cons
             const auto stored =
                 storedDosAttributesAt(EntryAt{reader.fd(), raw, paths.of(raw)}, device, false, &uncertain);
             if (!uncertain) {
-                file.isExistingFile = isUtf8(raw);
+                file.isExistingFile = true;
                 file.isHiddenArchive = stored && (*stored & ~attr::Directory) == attr::Hidden + attr::Archive;
                 files.append(std::move(file));
                 return;
@@ -247,7 +247,7 @@ QList<ScannedFile> scanFiles(const QString& folder, const QString& pattern, cons
             return;
         const int value =
             attributesAt(EntryAt{reader.fd(), raw, paths.of(raw)}, hiddenName, status.own, false, nullptr);
-        file.isExistingFile = status.isRegular() && isUtf8(raw);
+        file.isExistingFile = status.isRegular();
         file.isHiddenArchive = value == attr::Hidden + attr::Archive;
         files.append(std::move(file));
     };

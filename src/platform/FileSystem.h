@@ -46,8 +46,7 @@ FolderInfo folderInfo(const QString& path);
 //
 // A folder that does not exist (or is not a folder) gives an empty list, as the search finds
 // nothing there; any other failure to list it (permission denied, an I/O error) throws Failure.
-// Names that are not valid UTF-8 come back as subFoldersWithLookups describes; such a name then
-// fails the open test, so callers that apply it skip the file.
+// Names that are not valid UTF-8 come back as subFoldersWithLookups describes.
 QStringList findFiles(const QString& folder, const QString& pattern, int attributeMask);
 
 // What the folder scan asks of a file of a folder: the open test, and whether its attribute value is
@@ -63,9 +62,9 @@ struct ScannedFile
 struct SubFolder
 {
     QString name;
-    // What folderInfo(folder + name) gives, read relative to the listed folder; nothing when the name
-    // is not valid UTF-8, the whole path would be too long for the system (PATH_MAX bytes or more), or
-    // the lookup failed: the caller then asks by the path, and gets that path's answer.
+    // What folderInfo(folder + name) gives, read relative to the listed folder; nothing when the whole
+    // path would be too long for the system (PATH_MAX bytes or more), or the lookup failed: the caller
+    // then asks by the path, and gets that path's answer.
     std::optional<FolderInfo> info;
     // The entry is a symbolic link that leads to the folder.
     bool isLink = false;
@@ -95,9 +94,8 @@ struct FolderNames
 // that folderInfo makes on the whole path. Throws Failure when the folder cannot be listed
 // (PermissionDenied, PathNotFound, or Other, with the system's description), also part-way through.
 //
-// A name whose bytes are not valid UTF-8 cannot be carried as text: it comes back with U+FFFD in
-// place of each faulty sequence, and that text names nothing on disk. Callers treat U+FFFD as a
-// character the code page cannot represent (code 63).
+// A name whose bytes are not valid UTF-8 comes back with each stray byte escaped (decodePath), so
+// that its text names the entry again.
 //
 // With `keep`, the folder's other entries are kept there for scanFiles, when a later change of the
 // folder will show in its times: both times were at least two seconds old when it was read (so that

@@ -2,7 +2,6 @@
 
 #include "platform/Failure.h"
 #include "platform/NativePath.h"
-#include "platform/TextDecoding.h"
 
 #include <cerrno>
 #include <cstring>
@@ -85,14 +84,7 @@ EntryStatus statusOf(int folder, const char* name)
 
 QString nameOf(const char* raw)
 {
-    return QString::fromUtf8(raw, qsizetype(std::strlen(raw)));
-}
-
-bool isUtf8(const char* raw)
-{
-    text::Utf8Validator validator;
-    return validator.feed(reinterpret_cast<const uchar*>(raw), qsizetype(std::strlen(raw))) &&
-           validator.finish();
+    return decodePath(raw, qsizetype(std::strlen(raw)));
 }
 
 EntryPaths::EntryPaths(const QByteArray& folder)

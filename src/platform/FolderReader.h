@@ -61,12 +61,8 @@ struct EntryStatus
 // Looks up the entry `name` of the open folder: its own status, and what it leads to.
 EntryStatus statusOf(int folder, const char* name);
 
-// An entry's name as text. File names are UTF-8 here, as QFile::decodeName takes them; decoding them
-// as such directly spares its general converter, which costs more than the rest of a name's handling.
+// An entry's name as text (decodePath): its text names the entry again, whatever its bytes.
 QString nameOf(const char* raw);
-
-// Whether the name's bytes are valid UTF-8: only then does its text name the entry again.
-bool isUtf8(const char* raw);
 
 // A type that the listing may not tell truly: the entry is looked up.
 inline bool needsLookup(unsigned char type)

@@ -1,5 +1,7 @@
 #include "platform/LogFile.h"
 
+#include "platform/NativePath.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -47,7 +49,8 @@ void append(const QString& text)
             QFile::remove(previous);
             QFile::rename(file, previous);
         }
-        QString entry = text;
+        // A path that is not UTF-8 is written as it is shown.
+        QString entry = fs::readablePath(text);
         entry.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         QFile log(file);
         if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))

@@ -101,35 +101,73 @@ constexpr char16_t kWindows1252High[32] = {
 
 bool Utf8Validator::feed(const uchar* data, qsizetype size)
 {
-    if (!m_valid)
-        return false;
+    m_survey.feed(data, size);
+    return m_survey.strayBytes() == 0;
+}
+
+void Utf8Survey::stray(qint64 at, qint64 count)
+{
+    m_stray += count;
+    for (qint64 k = 0; k < count && m_offsets.size() < kKeptOffsets; ++k)
+        m_offsets.append(at + k);
+}
+
+void Utf8Survey::feed(const uchar* data, qsizetype size)
+{
     qsizetype i = 0;
     while (i < size) {
         if (m_need == 0) {
             i += asciiRun(data + i, size - i);
             if (i == size)
                 break;
-            const uchar b = data[i++];
-            const Lead lead = leadOf(b);
-            if (lead.need == 0)
-                return m_valid = false;
-            m_need = lead.need;
-            m_lo = lead.lo;
-            m_hi = lead.hi;
-        } else {
-            const uchar b = data[i++];
-            if (b < m_lo || b > m_hi)
-                return m_valid = false;
-            m_lo = 0x80;
-            m_hi = 0xBF;
-            --m_need;
+            const Lead lead = leadOf(data[i]);
+            if (lead.need == 0) {
+                stray(m_offset + i, 1);
+            } else {
+                m_sequenceStart = m_offset + i;
+                m_need = lead.need;
+                m_lo = lead.lo;
+                m_hi = lead.hi;
+            }
+            ++i;
+            continue;
         }
+        const uchar b = data[i];
+        if (b < m_lo || b > m_hi) {
+            // The character breaks off: its bytes so far are stray, and this byte starts anew.
+            stray(m_sequenceStart, m_offset + i - m_sequenceStart);
+            m_need = 0;
+            continue;
+        }
+        m_lo = 0x80;
+        m_hi = 0xBF;
+        ++i;
+        if (--m_need == 0)
+            ++m_multiByte;
     }
-    return true;
+    m_offset += size;
 }
 
-DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out, qsizetype maxCodePoints)
+void Utf8Survey::finish()
 {
+    if (m_need > 0)
+        stray(m_sequenceStart, m_offset - m_sequenceStart);
+    m_need = 0;
+}
+
+Utf8Survey::Verdict Utf8Survey::verdict() const
+{
+    if (m_stray == 0)
+        return Verdict::Utf8;
+    return m_multiByte >= m_stray ? Verdict::Utf8WithStrayBytes : Verdict::Windows1252;
+}
+
+DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out, qsizetype maxCodePoints,
+                      StrayBytes stray)
+{
+    const auto strayByte = [stray](uchar b) -> char16_t {
+        return stray == StrayBytes::Windows1252 ? windows1252ToUnicode(b) : char16_t(kEscapedByte + b);
+    };
     qsizetype i = 0;
     qsizetype o = 0;
     qsizetype cp = 0;
@@ -143,7 +181,7 @@ DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out
         const uchar b = in[i];
         const Lead lead = leadOf(b);
         if (lead.need == 0) {
-            out[o++] = kReplacement;
+            out[o++] = stray == StrayBytes::Replaced ? kReplacement : strayByte(b);
             ++i;
             ++cp;
             continue;
@@ -162,8 +200,14 @@ DecodeStep decodeUtf8(const uchar* in, qsizetype size, bool final, char16_t* out
             const bool cutByInputEnd = i + 1 + good == size;
             if (cutByInputEnd && !final)
                 break; // the rest of this character comes with the next input
-            out[o++] = kReplacement;
-            i += 1 + good;
+            if (stray != StrayBytes::Replaced) {
+                // Byte by byte: the bytes after this one are read again on their own.
+                out[o++] = strayByte(b);
+                ++i;
+            } else {
+                out[o++] = kReplacement;
+                i += 1 + good;
+            }
             ++cp;
             continue;
         }
@@ -248,31 +292,82 @@ bool unusedInText(char16_t c)
 }
 } // namespace
 
+namespace {
+
+char16_t unitAt(const uchar* at, bool bigEndian)
+{
+    return bigEndian ? char16_t(at[0] << 8 | at[1]) : char16_t(at[1] << 8 | at[0]);
+}
+
+// The not-text test on UTF-16 units: a NUL unit, or too many that text does not use; with
+// loneSurrogates, a surrogate without its partner counts as one of those.
+bool utf16NotText(const uchar* units, qsizetype size, bool bigEndian, bool loneSurrogates)
+{
+    qsizetype characters = 0;
+    qsizetype unused = 0;
+    for (qsizetype i = 0; i + 1 < size; i += 2) {
+        const char16_t unit = unitAt(units + i, bigEndian);
+        if (unit == 0)
+            return true;
+        ++characters;
+        if (loneSurrogates && QChar::isSurrogate(unit)) {
+            if (QChar::isHighSurrogate(unit) && i + 3 < size &&
+                QChar::isLowSurrogate(unitAt(units + i + 2, bigEndian))) {
+                i += 2; // a pair: one character
+                continue;
+            }
+            ++unused;
+            continue;
+        }
+        unused += unusedInText(unit);
+    }
+    return unused * 20 > characters;
+}
+
+bool hasUtf16Mark(const uchar* head, qsizetype size)
+{
+    return size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+}
+
+} // namespace
+
+Utf16Order unmarkedUtf16(const uchar* head, qsizetype size)
+{
+    size = qMin(size, kTextCheckBytes) & ~qsizetype(1);
+    const qsizetype units = size / 2;
+    if (units == 0 || hasUtf16Mark(head, size))
+        return Utf16Order::None;
+    qsizetype nulFirst = 0; // NUL bytes in the first place of a unit (high byte in big-endian)
+    qsizetype nulSecond = 0;
+    for (qsizetype i = 0; i < size; i += 2) {
+        nulFirst += head[i] == 0;
+        nulSecond += head[i + 1] == 0;
+    }
+    const auto looksLike = [&](qsizetype nulHigh, qsizetype nulLow) {
+        return nulHigh * 8 >= units && nulLow * 2 <= nulHigh;
+    };
+    if (looksLike(nulSecond, nulFirst) && !utf16NotText(head, size, false, true))
+        return Utf16Order::LittleEndian;
+    if (looksLike(nulFirst, nulSecond) && !utf16NotText(head, size, true, true))
+        return Utf16Order::BigEndian;
+    return Utf16Order::None;
+}
+
 bool evidentlyNotText(const uchar* head, qsizetype size)
 {
     size = qMin(size, kTextCheckBytes);
-    qsizetype characters = 0;
+    if (hasUtf16Mark(head, size))
+        return utf16NotText(head + 2, size - 2, head[0] == 0xFE, false);
+    if (unmarkedUtf16(head, size) != Utf16Order::None)
+        return false;
+    if (std::memchr(head, 0, size_t(size)))
+        return true;
     qsizetype unused = 0;
-    if (size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
-        const bool bigEndian = head[0] == 0xFE;
-        for (qsizetype i = 2; i + 1 < size; i += 2) {
-            const char16_t unit =
-                bigEndian ? char16_t(head[i] << 8 | head[i + 1]) : char16_t(head[i + 1] << 8 | head[i]);
-            if (unit == 0)
-                return true;
-            ++characters;
-            unused += unusedInText(unit);
-        }
-    } else {
-        if (std::memchr(head, 0, size_t(size)))
-            return true;
-        for (qsizetype i = 0; i < size; ++i) {
-            // Only the bytes below 0x80 can be control characters in any of the encodings read.
-            ++characters;
-            unused += unusedInText(head[i]);
-        }
+    for (qsizetype i = 0; i < size; ++i) {
+        // Only the bytes below 0x80 can be control characters in any of the encodings read.
+        unused += unusedInText(head[i]);
     }
-    return unused * 20 > characters;
+    return unused * 20 > size;
 }
 
 } // namespace quorvane::text

@@ -1,8 +1,10 @@
 #include "platform/TextStream.h"
 
+#include "platform/LogFile.h"
 #include "platform/NativePath.h"
 #include "platform/TextDecoding.h"
 
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -42,7 +44,7 @@ ssize_t preadRetrying(int fd, void* into, size_t size, off_t at)
 
 } // namespace
 
-TextFileReader::TextFileReader(const QString& path)
+TextFileReader::TextFileReader(const QString& path) : m_path(path)
 {
     QByteArray native;
     if (!fs::toNativePath(path, &native))
@@ -124,7 +126,8 @@ bool TextFileReader::fill()
 
 void TextFileReader::decideEncoding()
 {
-    while (available() < 3 && fill()) {
+    // The start of the file, as much as the not-text check looks at.
+    while (available() < text::kTextCheckBytes && fill()) {
     }
     const auto* head = reinterpret_cast<const uchar*>(m_buffer.constData()) + m_begin;
     const qsizetype size = available();
@@ -143,11 +146,26 @@ void TextFileReader::decideEncoding()
         m_begin += 2;
         return;
     }
-    // No mark: UTF-8 only when every byte of the file is. The check reads the rest of the file
-    // into a scratch buffer with pread, so what the buffer holds and the read position stay put.
-    text::Utf8Validator validator;
-    bool valid = validator.feed(head, size);
-    if (valid && !m_eof) {
+    switch (text::unmarkedUtf16(head, size)) {
+    case text::Utf16Order::LittleEndian:
+        m_encoding = Encoding::Utf16LE;
+        return;
+    case text::Utf16Order::BigEndian:
+        m_encoding = Encoding::Utf16BE;
+        return;
+    case text::Utf16Order::None:
+        break;
+    }
+    m_encoding = surveyedEncoding();
+}
+
+// No mark: the whole file is surveyed for UTF-8. The survey reads the rest of the file into a
+// scratch buffer with pread, so what the buffer holds and the read position stay put.
+TextFileReader::Encoding TextFileReader::surveyedEncoding()
+{
+    text::Utf8Survey survey;
+    survey.feed(reinterpret_cast<const uchar*>(m_buffer.constData()) + m_begin, available());
+    if (!m_eof) {
         QByteArray scratch(kBufferSize, Qt::Uninitialized);
         off_t at = off_t(m_end);
         for (;;) {
@@ -157,14 +175,39 @@ void TextFileReader::decideEncoding()
                 m_failed = true;
                 throw Failure::fromErrno(error);
             }
-            if (n == 0 || !(valid = validator.feed(reinterpret_cast<const uchar*>(scratch.constData()), n)))
+            if (n == 0)
                 break;
+            survey.feed(reinterpret_cast<const uchar*>(scratch.constData()), n);
             at += n;
             if (m_whileChecking)
                 m_whileChecking();
         }
     }
-    m_encoding = valid && validator.finish() ? Encoding::Utf8 : Encoding::Windows1252;
+    survey.finish();
+    switch (survey.verdict()) {
+    case text::Utf8Survey::Verdict::Utf8:
+        return Encoding::Utf8;
+    case text::Utf8Survey::Verdict::Utf8WithStrayBytes:
+        logStrayBytes(survey);
+        return Encoding::Utf8WithWindows1252Bytes;
+    case text::Utf8Survey::Verdict::Windows1252:
+        break;
+    }
+    return Encoding::Windows1252;
+}
+
+void TextFileReader::logStrayBytes(const text::Utf8Survey& survey) const
+{
+    QStringList offsets;
+    for (qint64 offset : survey.firstStrayOffsets())
+        offsets.append(QString::number(offset));
+    const qint64 more = survey.strayBytes() - survey.firstStrayOffsets().size();
+    if (more > 0)
+        offsets.append(QStringLiteral("and %1 more").arg(more));
+    logfile::append(
+        QStringLiteral("Read as UTF-8 but for %1 byte(s) that are not, read as Windows-1252: %2\n"
+                       "Their offsets in the file (from 0): %3")
+            .arg(QString::number(survey.strayBytes()), m_path, offsets.join(QStringLiteral(", "))));
 }
 
 bool TextFileReader::evidentlyNotText()
@@ -230,7 +273,11 @@ QString TextFileReader::decodeChunk(qsizetype maxCodePoints)
         text::DecodeStep done;
         switch (m_encoding) {
         case Encoding::Utf8:
-            done = text::decodeUtf8(in, available(), m_eof, out, step);
+        case Encoding::Utf8WithWindows1252Bytes:
+            done = text::decodeUtf8(in, available(), m_eof, out, step,
+                                    m_encoding == Encoding::Utf8WithWindows1252Bytes
+                                        ? text::StrayBytes::Windows1252
+                                        : text::StrayBytes::Replaced);
             break;
         case Encoding::Utf16LE:
         case Encoding::Utf16BE:

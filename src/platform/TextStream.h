@@ -9,22 +9,29 @@
 
 namespace quorvane {
 
+namespace text {
+class Utf8Survey;
+}
+
 // Reads a text file as a stream of characters (Unicode code points), the way the import types it.
 //
 // Decoding: a file that begins with a byte-order mark is read in that encoding (UTF-8, UTF-16 LE,
-// UTF-16 BE) and the mark is not part of the text. Otherwise a file whose bytes are all well-formed
-// UTF-8 is read as UTF-8, and any other file as Windows-1252, one byte one character. To tell the
-// two apart without holding the file, the first read of a file without a mark checks the whole file
-// in one streaming pass (it stops at the first byte that is not UTF-8), then decodes from the start.
-// Faulty sequences in a file read as UTF-8 or UTF-16 (a marked file, or one that changed between the
-// passes) become U+FFFD; the text never holds a lone surrogate. Line ends and every other character
-// pass through unchanged.
+// UTF-16 BE) and the mark is not part of the text. A file without a mark whose start shows UTF-16
+// (text::unmarkedUtf16: a NUL byte in every other place) is read as UTF-16 in that byte order.
+// Otherwise a file whose bytes are all well-formed UTF-8 is read as UTF-8; one that is UTF-8 apart
+// from a few stray bytes (text::Utf8Survey) is read as UTF-8 with each stray byte read as its
+// Windows-1252 character, and the log names the file and the stray bytes' offsets; any other file
+// is read as Windows-1252, one byte one character. To tell these apart without holding the file,
+// the first read of a file without a mark surveys the whole file in one streaming pass, then decodes
+// from the start. Faulty sequences in a file read as UTF-8 or UTF-16 (a marked file, or one that
+// changed between the passes) become U+FFFD; the text never holds a lone surrogate. Line ends and
+// every other character pass through unchanged.
 //
 // Memory stays bounded by the buffer and the requested chunk, whatever the file's size.
 class TextFileReader
 {
 public:
-    enum class Encoding { Undecided, Utf8, Utf16LE, Utf16BE, Windows1252 };
+    enum class Encoding { Undecided, Utf8, Utf8WithWindows1252Bytes, Utf16LE, Utf16BE, Windows1252 };
 
     // Opens the file. Throws Failure with the system's description (PermissionDenied, PathNotFound
     // where they apply) when it cannot be opened, and when the path names a folder, a FIFO, a socket
@@ -68,11 +75,14 @@ public:
 private:
     void ensureOpen() const;
     void decideEncoding();
+    Encoding surveyedEncoding();
+    void logStrayBytes(const text::Utf8Survey& survey) const;
     bool fill();
     qsizetype available() const { return m_end - m_begin; }
     void compact();
     QString decodeChunk(qsizetype maxCodePoints);
 
+    QString m_path;
     int m_fd = -1;
     Encoding m_encoding = Encoding::Undecided;
     bool m_eof = false;

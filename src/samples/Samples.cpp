@@ -8,6 +8,7 @@
 #include "folderscan/AddFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -92,16 +93,16 @@ void recordSamples(SettingsStore& settings, const QString& programFolder)
         if (!path.contains(kSeparator))
             paths.append(path);
     }
-    const QByteArray plain = paths.join(kSeparator).toUtf8();
+    const QByteArray plain = fs::encodePath(paths.join(kSeparator));
     settings.write(kSnapshotKey, snapshotText(scramble(plain, kSampleKey)));
 }
 
 void loadSamples(CommandContext& context)
 {
     const QString stored = context.settings.read(kSnapshotKey, QStringLiteral("False"));
-    // Bytes that are not valid UTF-8 (a hand-edited or cut-off value) become replacement characters:
-    // such a path names no file and is skipped.
-    const QString plain = QString::fromUtf8(unscramble(snapshotBytes(stored), kSampleKey));
+    // The paths' own bytes: a name that is not UTF-8 names its file again. A hand-edited or cut-off
+    // value names no file, and is skipped.
+    const QString plain = fs::decodePath(unscramble(snapshotBytes(stored), kSampleKey));
 
     QSet<QString> listed(context.list.texts().cbegin(), context.list.texts().cend());
     for (const QString& path : plain.split(kSeparator, Qt::SkipEmptyParts)) {

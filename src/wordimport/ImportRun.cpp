@@ -10,6 +10,7 @@
 #include "commands/YieldPoint.h"
 #include "platform/Failure.h"
 #include "platform/LogFile.h"
+#include "platform/NativePath.h"
 #include "platform/WordProcessor.h"
 #include "wordimport/FileSeparators.h"
 #include "wordimport/OffThreadCall.h"
@@ -49,7 +50,7 @@ void reportLeftOut(Dialogs& dialogs, const QStringList& leftOut)
                        ? QStringLiteral("This file was left out because it does not hold text:")
                        : QStringLiteral("These %1 files were left out because they do not hold text:")
                              .arg(leftOut.size());
-    text += lineEnd + lineEnd + leftOut.mid(0, kLeftOutShown).join(lineEnd);
+    text += lineEnd + lineEnd + fs::readablePath(leftOut.mid(0, kLeftOutShown).join(lineEnd));
     if (leftOut.size() > kLeftOutShown)
         text += lineEnd + QStringLiteral("… and %1 more; the full list is in %2.")
                               .arg(leftOut.size() - kLeftOutShown)
@@ -62,7 +63,7 @@ void reportLeftOut(Dialogs& dialogs, const QStringList& leftOut)
 QString fileNameFromPath(const QString& path)
 {
     const qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
-    return separator < 0 ? path : path.mid(separator + 1);
+    return fs::readablePath(separator < 0 ? path : path.mid(separator + 1));
 }
 
 namespace {

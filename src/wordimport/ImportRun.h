@@ -11,7 +11,7 @@ class WordApplication;
 struct CommandContext;
 
 // The file name part of a path: the characters after its last separator (the whole text when it
-// has none, the empty text when it ends with one).
+// has none, the empty text when it ends with one), in the form it is shown (fs::readablePath).
 QString fileNameFromPath(const QString& path);
 
 // "Start Importing": types every listed file's text, in list order, into one new document of a new

@@ -4,6 +4,7 @@
 #include "folderscan/ScanFixtures.h"
 
 #include "cli/CommandLine.h"
+#include "cli/CommandLineMain.h"
 #include "cli/ExportReport.h"
 #include "cli/ExportRun.h"
 #include "cli/OutputFile.h"
@@ -319,6 +320,37 @@ TEST(GatherFiles, AFolderGivesWhatAddAllGivesAndFilesComeAsGiven)
                            tree.at(QStringLiteral("sub/deeper/h.txt"))}));
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(report.lines, QStringList({"problem: missing.txt: No such file or directory"}));
+}
+
+// Names that are not UTF-8, in a folder, named on the command line and missing: gathered by their
+// bytes, and a missing one named readably.
+TEST(GatherFiles, NamesThatAreNotUtf8AreGatheredByTheirBytes)
+{
+    Tree tree;
+    const QString latin = fileByBytes(tree, "g/05 caf\xe9 latin1.txt", "x");
+    const QString inOddFolder = fileByBytes(tree, "g/sub\xff/x.txt", "x");
+    const QString named = fileByBytes(tree, "named\xe8.txt", "x");
+    // As the program's arguments arrive: bytes.
+    const QByteArray root = fs::encodePath(tree.root());
+    const QByteArray arguments[] = {"--output", root + "/out-\xe9.odt", root + "/g", root + "/named\xe8.txt",
+                                    root + "/gone\xe9.txt"};
+    std::vector<const char*> argv = {"quorvane"};
+    for (const QByteArray& argument : arguments)
+        argv.push_back(argument.constData());
+    const ParsedCommandLine parsed = parseCommandLine(commandLineArguments(int(argv.size()), argv.data()));
+    ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Export);
+    EXPECT_EQ(fs::encodePath(parsed.request.output), root + "/out-\xe9.odt");
+
+    RecordingReport report;
+    int failures = 0;
+    EXPECT_EQ(gatherFiles(parsed.request, report, &failures), QStringList({latin, inOddFolder, named}));
+    EXPECT_EQ(failures, 1);
+    const QString gone = fs::decodePath(root + "/gone\xe9.txt");
+    EXPECT_EQ(report.lines, QStringList({"problem: " + gone + ": No such file or directory"}));
+    // On the terminal, such a name reads with its odd bytes as Windows-1252.
+    EXPECT_EQ(written([&](ConsoleReport& console) { console.problem(gone + ": No such file or directory"); },
+                      false),
+              "quorvane: " + root + "/gone\xc3\xa9.txt: No such file or directory\n");
 }
 
 TEST(GatherFiles, NaturalSortOrdersTheWholeList)

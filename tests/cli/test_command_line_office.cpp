@@ -6,6 +6,7 @@
 #include "cli/ExportReport.h"
 #include "cli/ExportRun.h"
 #include "cli/OutputFormats.h"
+#include "platform/NativePath.h"
 #include "platform/office/OfficeProcess.h"
 #include "platform/office/RunningOffices.h"
 #include "platform/office/UnoWordAutomation.h"
@@ -21,6 +22,8 @@
 #include <QUrl>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -319,23 +322,37 @@ struct TerminalStep
     std::function<void(pid_t)> action;
 };
 
+// The program's path with the arguments, and its environment, as execve takes them.
+struct ProgramCall
+{
+    std::vector<QByteArray> bytes;
+    std::vector<QByteArray> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+
+    explicit ProgramCall(const std::vector<QByteArray>& arguments) : bytes{QFile::encodeName(kProgram)}
+    {
+        bytes.insert(bytes.end(), arguments.begin(), arguments.end());
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        for (const QString& entry : programEnvironment().toStringList())
+            environment.push_back(entry.toLocal8Bit());
+        for (QByteArray& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+};
+
 // The program started on a terminal of its own; each step runs once the output shows its text.
 ProgramRun runOnTerminal(const QStringList& arguments, const std::vector<TerminalStep>& steps)
 {
-    std::vector<QByteArray> bytes{QFile::encodeName(kProgram)};
+    std::vector<QByteArray> bytes;
     for (const QString& argument : arguments)
         bytes.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    std::vector<QByteArray> environmentBytes;
-    for (const QString& entry : programEnvironment().toStringList())
-        environmentBytes.push_back(entry.toLocal8Bit());
-    std::vector<char*> envp;
-    for (QByteArray& e : environmentBytes)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    ProgramCall call(bytes);
+    char* const* argv = call.argv.data();
+    char* const* envp = call.envp.data();
 
     struct winsize size = {};
     size.ws_col = 100;
@@ -343,7 +360,7 @@ ProgramRun runOnTerminal(const QStringList& arguments, const std::vector<Termina
     int terminal = -1;
     const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
     if (pid == 0) {
-        ::execve(argv[0], argv.data(), envp.data());
+        ::execve(argv[0], argv, envp);
         ::_exit(127);
     }
     ProgramRun result;
@@ -413,7 +430,65 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// The program started with arguments given as bytes (a name need not be UTF-8), off a terminal.
+ProgramRun runProgramWithBytes(const std::vector<QByteArray>& arguments)
+{
+    ProgramCall call(arguments);
+    int errors[2];
+    EXPECT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(errors[1], STDERR_FILENO);
+        ::execve(call.argv[0], call.argv.data(), call.envp.data());
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    ProgramRun result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        result.err.append(buffer, n);
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
 } // namespace
+
+// Names that are not UTF-8 (a file of a gathered folder, a folder, a file named on the command line,
+// and the output itself): every file is read and typed, and the document is stored under the exact
+// bytes asked for, with nothing else left beside it.
+TEST_F(CommandLineOffice, NamesThatAreNotUtf8AreReadTypedAndStoredByTheirBytes)
+{
+    Tree tree;
+    fileByBytes(tree, "g/01 first.txt", "first");
+    fileByBytes(tree, "g/05 caf\xe9 latin1.txt", "caf\xe9 au lait");
+    fileByBytes(tree, "g/sub\xff/x.txt", "inside");
+    fileByBytes(tree, "named\xe8.txt", "named");
+    tree.folder("out");
+    const QByteArray root = fs::encodePath(tree.root());
+    const ProgramRun run = runProgramWithBytes(
+        {"--output", root + "/out/book-\xe9.odt", "--heading", root + "/g", root + "/named\xe8.txt"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(leftOffices(), 0);
+
+    // The document alone, under its own bytes: nothing half-stored beside it.
+    QByteArrayList names;
+    if (DIR* folder = ::opendir((root + "/out").constData())) {
+        while (const dirent* entry = ::readdir(folder))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.append(entry->d_name);
+        ::closedir(folder);
+    }
+    EXPECT_EQ(names, QByteArrayList({"book-\xe9.odt"}));
+    // Each file under its heading, the name shown with its odd byte as Windows-1252.
+    const test::StyledDocument document = read(fs::decodePath(root + "/out/book-\xe9.odt"));
+    EXPECT_EQ(document.paragraphs, QStringList({"01 first.txt", "first", QStringLiteral("05 café latin1.txt"),
+                                                QStringLiteral("café au lait"), "x.txt", "inside",
+                                                QStringLiteral("namedè.txt"), "named", ""}));
+}
 
 TEST_F(CommandLineOffice, TheProgramNeedsNoDisplayAndAnswersWithItsExitStatus)
 {

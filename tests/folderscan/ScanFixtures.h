@@ -7,6 +7,7 @@
 #include "platform/DosAttributes.h"
 #include "platform/FsTestHelpers.h"
 #include "platform/NameOrder.h"
+#include "platform/NativePath.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -116,6 +117,20 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A file of the tree named by its bytes (names that are not UTF-8 too), with the folders on its way;
+// gives its path as the program carries it.
+inline QString fileByBytes(const Tree& tree, const QByteArray& relative, const QByteArray& contents)
+{
+    const QByteArray path = fs::encodePath(tree.root()) + '/' + relative;
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0755);
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0) << path.toStdString();
+    EXPECT_EQ(::write(fd, contents.constData(), size_t(contents.size())), contents.size());
+    ::close(fd);
+    return fs::decodePath(path);
+}
 
 // The names in the order every listing gives them.
 inline QStringList ntfsSorted(QStringList names)

@@ -9,6 +9,7 @@
 #include "support/RefusedSystemCalls.h"
 #include "support/TestWindow.h"
 #include "window/MainWindow.h"
+#include "wordimport/TextFileReading.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -350,18 +351,46 @@ TEST(AddAllCommand, SymbolicLinkLoopsFifosAndOddNamesInTheTree)
     makeLink(QStringLiteral(".."), tree.at("sub/up"));
     makeFifo(tree.at("fifo.txt"));
     makeLink(tree.at("gone.txt"), tree.at("dangling.txt"));
-    const QByteArray badName = QFile::encodeName(tree.root()) + "/bad\xff.txt";
-    ASSERT_EQ(::close(::open(badName.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    const QString badName = fileByBytes(tree, "bad\xff.txt", "");
 
     TestWindow w;
     MainWindow& form = w.load();
     w.dialogs.queueInput("*");
     w.dialogs.queueFolder(tree.root());
     clickAddAll(form);
-    EXPECT_EQ(form.fileList().texts(), under(tree, ntfsSorted({"a.txt", "pipe|and?.txt", "new\nline.txt",
-                                                               QString(251, u'n') + ".txt"}) +
-                                                       QStringList{"sub/b.txt"}));
+    EXPECT_EQ(form.fileList().texts(),
+              under(tree, ntfsSorted({"a.txt", "pipe|and?.txt", "new\nline.txt", QString(251, u'n') + ".txt",
+                                      fs::lastName(badName)}) +
+                              QStringList{"sub/b.txt"}));
     EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
+}
+
+// A name that is not UTF-8 (written under a Latin-1 locale, say) is added like any other: its path
+// names the file by its bytes, so it can be read, and the list shows it readably.
+TEST(AddAllCommand, NamesThatAreNotUtf8AreAddedByTheirBytesAndShownReadably)
+{
+    Tree tree;
+    tree.file("01 first.txt");
+    const QString latin = fileByBytes(tree, "05 caf\xe9 latin1.txt", "caf\xe9 au lait");
+    const QString inOddFolder = fileByBytes(tree, "sub\xff/x.txt", "inside");
+
+    TestWindow w;
+    MainWindow& form = w.load();
+    w.dialogs.queueInput("txt");
+    w.dialogs.queueFolder(tree.root());
+    clickAddAll(form);
+    EXPECT_EQ(form.fileList().texts(), QStringList({tree.at("01 first.txt"), latin, inOddFolder}));
+    EXPECT_TRUE(w.dialogs.errorReports().isEmpty());
+    EXPECT_EQ(fs::encodePath(latin), fs::encodePath(tree.root()) + "/05 caf\xe9 latin1.txt");
+    EXPECT_EQ(fs::encodePath(inOddFolder), fs::encodePath(tree.root()) + "/sub\xff/x.txt");
+
+    const FileListModel& model = form.fileList().model();
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(),
+              tree.at(QStringLiteral("05 café latin1.txt")));
+    EXPECT_EQ(model.data(model.index(2, 0), Qt::DisplayRole).toString(),
+              tree.at(QStringLiteral("subÿ/x.txt")));
+    EXPECT_EQ(readTextFileInChunks(latin, w.dialogs), QStringList{QStringLiteral("café au lait")});
+    EXPECT_EQ(readTextFileInChunks(inOddFolder, w.dialogs), QStringList{QStringLiteral("inside")});
 }
 
 // A wide tree of every kind of entry the scan tells apart, in many folders: enough for the folders to

@@ -122,6 +122,25 @@ TEST(DropOntoList, DroppedFilesAreAppendedExactlyAsDroppedInTheirOrder)
     EXPECT_TRUE(w.dialogs.shown().isEmpty());
 }
 
+// A file manager spells a name that is not UTF-8 in its URL by its bytes ("%E9"): the file and the
+// folder dropped are listed by those bytes.
+TEST(DropOntoList, NamesThatAreNotUtf8AreListedByTheirBytes)
+{
+    Tree tree;
+    const QString latin = fileByBytes(tree, "05 caf\xe9 latin1.txt", "x");
+    const QString inOddFolder = fileByBytes(tree, "sub\xff/x.txt", "x");
+    QByteArray uriList;
+    for (const QByteArray& relative : {QByteArray("05 caf\xe9 latin1.txt"), QByteArray("sub\xff")})
+        uriList += "file://" + (fs::encodePath(tree.root()) + '/' + relative).toPercentEncoding("/") + "\r\n";
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+    TestWindow w;
+    MainWindow& form = w.load();
+    EXPECT_TRUE(dragAndDrop(form, &data).dropAccepted);
+    EXPECT_EQ(form.fileList().texts(), QStringList({latin, inOddFolder}));
+    EXPECT_TRUE(w.dialogs.shown().isEmpty());
+}
+
 TEST(DropOntoList, ADroppedFolderAddsItsFilesThenThoseOfItsSubFoldersThroughTheFilter)
 {
     Tree tree;

@@ -7,6 +7,7 @@
 #include "folderscan/AddFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/NameOrder.h"
+#include "platform/NativePath.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestWindow.h"
 
@@ -185,7 +186,7 @@ TEST(GatherFolders, NameFilterLeavesOutUnsafeNamesWithTheirSubtrees)
          false}, // U+0085
         {"bad\xff"
          "byte",
-         false}, // not UTF-8
+         true}, // not UTF-8: carried by its bytes
         {QByteArray(255, 'n'), true},
     };
     QStringList expected = {""};
@@ -194,7 +195,7 @@ TEST(GatherFolders, NameFilterLeavesOutUnsafeNamesWithTheirSubtrees)
         ASSERT_EQ(::mkdir(native.constData(), 0755), 0) << c.name.toStdString();
         ASSERT_EQ(::mkdir((native + "/inner").constData(), 0755), 0);
         if (c.kept)
-            expected.append(QString::fromUtf8(c.name));
+            expected.append(fs::decodePath(c.name));
     }
     std::sort(expected.begin() + 1, expected.end(),
               [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });

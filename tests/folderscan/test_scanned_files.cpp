@@ -9,6 +9,7 @@
 #include "platform/DosAttributes.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 #include "support/FileSystemReference.h"
 #include "support/RefusedSystemCalls.h"
 
@@ -70,7 +71,8 @@ struct MixedFolder
                              "tab\t.txt",
                              ".locked-dot.txt",
                              "link-to-file.txt",
-                             QString(255 - 4, u'n') + QStringLiteral(".txt")};
+                             QString(255 - 4, u'n') + QStringLiteral(".txt"),
+                             fs::decodePath(QByteArray("bad\xfe.txt"))};
         if (attributes)
             names << "hidden.txt"
                   << "hidden-archive-ro.txt"
@@ -101,7 +103,7 @@ TEST(ScannedFiles, FileListingGivesExistingFilesOnlyInListingOrder)
     MixedFolder f;
     const QStringList all = listFilesInFolder(f.tree.root(), "*.*");
     // Everything that opens as a regular file, "~" names and hidden ones included; no folders, no
-    // FIFOs, sockets or dangling links, nothing whose name is not UTF-8.
+    // FIFOs, sockets or dangling links; a name that is not UTF-8 by its own bytes.
     QStringList expected = f.kept() + QStringList{"~lock.txt", "~$word.doc", ".profile"};
     if (f.attributes)
         expected << "hidden-archive.txt";

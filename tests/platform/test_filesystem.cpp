@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MountNames.h"
 #include "platform/NameOrder.h"
+#include "platform/NativePath.h"
 #include "platform/Wildcard.h"
 
 #include <QDir>
@@ -366,24 +367,77 @@ TEST_F(FileSystemTest, UnusualNamesComeBackAsTheyAre)
     EXPECT_FALSE(fs::fileExists(at("files/" + longName + u'x')));
 }
 
-TEST_F(FileSystemTest, NamesThatAreNotUtf8CannotBeReopened)
+// A name's bytes that are not UTF-8 are carried as lone surrogates that stand for them, so that the
+// text of every name gives its bytes back, and a name shows with those bytes as Windows-1252.
+TEST(NativePaths, EveryNameComesBackToItsBytes)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString readable;
+    } cases[] = {
+        {"ASCII", "plain.txt", QStringLiteral("plain.txt")},
+        {"UTF-8", "Grüße €\xF0\x9F\x98\x80.txt", QStringLiteral("Grüße €\U0001F600.txt")},
+        {"a Latin-1 letter", "05 caf\xE9 latin1.txt", QStringLiteral("05 café latin1.txt")},
+        {"a character that breaks off", "a\xE2\x82z", QStringLiteral("aâ‚z")},
+        {"a character cut at the end", "z\xF0\x9F\x98", QStringLiteral("zðŸ˜")},
+        {"bytes that only look like a surrogate", "\xED\xB3\xA9", QStringLiteral("í³©")},
+        {"the escape of a byte, written out", "\xED\xB3\xA9\xE9", QStringLiteral("í³©é")},
+        {"overlong and out of range", "\xC0\xAF\xF4\x90\x80\x80", QStringLiteral("À¯ô\u0090€€")},
+        {"every high byte", QByteArray("\x80\x9F\xA0\xFF"), QStringLiteral("€Ÿ\u00A0ÿ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = fs::decodePath(c.bytes);
+        QByteArray native;
+        ASSERT_TRUE(fs::toNativePath(text, &native));
+        EXPECT_EQ(native, c.bytes);
+        EXPECT_EQ(fs::encodePath(text), c.bytes);
+        EXPECT_EQ(fs::readablePath(text), c.readable);
+        // Joined with a folder, the parts keep their bytes.
+        EXPECT_EQ(fs::encodePath(QStringLiteral("/d\u00E9/") + text), QByteArray("/d\xC3\xA9/") + c.bytes);
+    }
+    // Two names differ as text whenever their bytes differ.
+    EXPECT_NE(fs::decodePath(QByteArray("caf\xE9")), fs::decodePath(QByteArray("caf\xC3\xA9")));
+    // A lone surrogate that stands for no byte names nothing.
+    QByteArray native;
+    EXPECT_FALSE(fs::toNativePath(QString(QChar(0xD800)) + u'x', &native));
+    EXPECT_FALSE(fs::toNativePath(QString(QChar(0xDC41)), &native));
+    EXPECT_EQ(fs::encodePath(QString(QChar(0xDC41)) + u'x'), QByteArray("?x"));
+}
+
+TEST_F(FileSystemTest, NamesThatAreNotUtf8NameTheirEntries)
 {
     const QByteArray folder = QFile::encodeName(m_dir.path());
-    const RemoveByBytes cleanup({folder + "/bad\377dir", folder + "/bad\376.txt"});
+    const RemoveByBytes cleanup(
+        {folder + "/bad\377dir/inner\351.txt", folder + "/bad\377dir", folder + "/bad\376.txt"});
     ASSERT_EQ(::mkdir((folder + "/bad\377dir").constData(), 0755), 0);
     writeBytes(QFile::decodeName(folder + "/ok.txt"), "x");
     ASSERT_EQ(::close(::open((folder + "/bad\376.txt").constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ(::close(::open((folder + "/bad\377dir/inner\351.txt").constData(), O_CREAT | O_WRONLY, 0644)),
+              0);
 
-    const QStringList folders = subFolderNames(m_dir.path());
+    const QList<fs::SubFolder> folders = fs::subFoldersWithLookups(m_dir.path());
     ASSERT_EQ(folders.size(), 1);
-    EXPECT_TRUE(folders.first().contains(QChar(0xFFFD)));
-    EXPECT_FALSE(fs::isDirectory(at(folders.first())));
+    EXPECT_EQ(fs::encodePath(folders.first().name), "bad\377dir");
+    ASSERT_TRUE(folders.first().info.has_value());
+    const QString subFolder = at(folders.first().name);
+    EXPECT_TRUE(fs::isDirectory(subFolder));
+    EXPECT_EQ(folders.first().info->inode, fs::folderInfo(subFolder).inode);
 
     const QStringList files = fs::findFiles(m_dir.path(), "*.txt", fs::kHiddenAndSystem);
     ASSERT_EQ(files.size(), 2);
-    const QString bad = files.first().contains(QChar(0xFFFD)) ? files.first() : files.last();
-    EXPECT_TRUE(bad.contains(QChar(0xFFFD)));
-    EXPECT_FALSE(fs::isExistingFile(at(bad)));
+    const QString bad = files.first() == u"ok.txt" ? files.last() : files.first();
+    EXPECT_EQ(fs::encodePath(bad), "bad\376.txt");
+    EXPECT_TRUE(fs::isExistingFile(at(bad)));
+    EXPECT_TRUE(fs::fileExists(at(bad)));
+
+    const QList<fs::ScannedFile> inner = fs::scanFiles(subFolder, "*.txt");
+    ASSERT_EQ(inner.size(), 1);
+    EXPECT_EQ(fs::encodePath(inner.first().name), "inner\351.txt");
+    EXPECT_TRUE(inner.first().isExistingFile);
+    EXPECT_TRUE(fs::isExistingFile(subFolder + u'/' + inner.first().name));
 }
 
 TEST_F(FileSystemTest, FindsFilesByWildcardAndMask)
@@ -481,6 +535,7 @@ TEST_F(FileSystemTest, EntryListingAgreesWithTheSeparateTests)
             existing.append(entry.name);
     QStringList expected = {".hidden",    "A.TXT", "b.txt", "linked-file",
                             "locked.txt", "noext", "probe", "~lock.txt"};
+    expected << fs::decodePath(QByteArray("bad\376.txt")); // a name that is not UTF-8 opens too
     if (userAttributes)
         expected << "hidden-archive.txt"
                  << "system.txt";
@@ -622,6 +677,7 @@ TEST_F(FileSystemTest, FileScanAgreesWithTheEntryListingWhetherAttributesAreRead
             kept.append(file.name);
     QStringList expected = {"plain.txt",          "A.TXT",         "noext", "~lock.txt",
                             ".dot-read-only.txt", "read-only.txt", "probe", "link-to-file.txt"};
+    expected << fs::decodePath(QByteArray("bad\376.txt"));
     if (userAttributes)
         expected << "hidden-only.txt"
                  << "hidden-archive-read-only.txt"
@@ -679,10 +735,6 @@ TEST_F(FileSystemTest, SubFolderLookupsMadeWhileListingGiveWhatLookupsByPathGive
         for (qsizetype i = 0; i < found.size(); ++i) {
             SCOPED_TRACE(found[i].name.toStdString());
             EXPECT_EQ(found[i].name, names[i]);
-            if (found[i].name.contains(QChar(0xFFFD))) {
-                EXPECT_FALSE(found[i].info.has_value()); // the name cannot be given back
-                continue;
-            }
             ASSERT_TRUE(found[i].info.has_value());
             const fs::FolderInfo byPathInfo = fs::folderInfo(at(found[i].name));
             EXPECT_EQ(found[i].info->attributes, byPathInfo.attributes);

@@ -4,6 +4,7 @@
 #include "FsTestHelpers.h"
 
 #include "platform/Failure.h"
+#include "platform/LogFile.h"
 #include "platform/TextDecoding.h"
 #include "platform/TextStream.h"
 
@@ -58,6 +59,31 @@ QByteArray utf16(const QString& text, bool bigEndian)
     return bytes;
 }
 
+using Encoding = TextFileReader::Encoding;
+
+// A file's bytes, the encoding they are read in, and the text they give.
+struct DecodingCase
+{
+    const char* name;
+    QByteArray bytes;
+    Encoding encoding;
+    QString text;
+};
+
+void expectReadAs(const DecodingCase& c, const QString& path)
+{
+    SCOPED_TRACE(c.name);
+    TextFileReader reader(path);
+    EXPECT_FALSE(reader.evidentlyNotText());
+    EXPECT_FALSE(reader.atEndOfStream());
+    EXPECT_EQ(reader.encoding(), c.encoding);
+    EXPECT_EQ(reader.read(kChunk), c.text);
+    EXPECT_TRUE(reader.atEndOfStream());
+    // A character at a time: a stray byte never takes the bytes after it along, nor the first byte
+    // of a unit the second.
+    EXPECT_EQ(readChunks(path, 1).join(QString()), c.text);
+}
+
 class TextReaderTest : public ::testing::Test
 {
 protected:
@@ -102,7 +128,8 @@ TEST_F(TextReaderTest, NeverSplitsASurrogatePair)
     // The 65,536th character is outside the Basic Multilingual Plane.
     const QString text = QString(65535, u'a') + QStringLiteral("\U0001F600b");
     const QByteArray encodings[] = {text.toUtf8(), QByteArray("\xFF\xFE") + utf16(text, false),
-                                    QByteArray("\xFE\xFF") + utf16(text, true)};
+                                    QByteArray("\xFE\xFF") + utf16(text, true), utf16(text, false),
+                                    utf16(text, true)};
     for (const QByteArray& bytes : encodings) {
         const QStringList chunks = readChunks(file("pair.txt", bytes));
         ASSERT_EQ(chunks.size(), 2);
@@ -254,21 +281,117 @@ TEST_F(TextReaderTest, AnythingButUtf8IsReadAsWindows1252)
     }
 }
 
-TEST_F(TextReaderTest, OneFaultyByteFarIntoTheFileMakesTheWholeFile1252)
+TEST_F(TextReaderTest, OneFaultyByteFarIntoAUtf8FileLeavesTheRestUtf8)
 {
     // Valid UTF-8 for well over a chunk and over the read buffer, then one byte that is not.
     const QString valid = textOf(700000, QStringLiteral("aé"));
     const QByteArray bytes = valid.toUtf8() + QByteArray("\xFF");
-    const QStringList chunks = readChunks(file("late-fault.txt", bytes));
+    TextFileReader reader(file("late-fault.txt", bytes));
+    QStringList chunks;
+    while (!reader.atEndOfStream())
+        chunks.append(reader.read(kChunk));
+    EXPECT_EQ(reader.encoding(), TextFileReader::Encoding::Utf8WithWindows1252Bytes);
     QList<qsizetype> lengths;
     for (const QString& chunk : chunks)
         lengths.append(chunk.size());
-    // One character per byte: 1,050,001 bytes.
-    EXPECT_EQ(bytes.size(), 1050001);
-    EXPECT_EQ(lengths.size(), 17);
-    EXPECT_EQ(lengths.last(), 1050001 - 16 * kChunk);
-    EXPECT_TRUE(chunks.first().startsWith(QStringLiteral("aÃ©aÃ©")));
-    EXPECT_TRUE(chunks.last().endsWith(QStringLiteral("ÿ")));
+    EXPECT_EQ(lengths.size(), 11);
+    EXPECT_EQ(lengths.last(), 700001 - 10 * kChunk);
+    EXPECT_EQ(chunks.join(QString()), valid + QStringLiteral("ÿ"));
+}
+
+// Which reading a file without a mark gets: UTF-8 apart from a few stray bytes stays UTF-8, each
+// stray byte read as its Windows-1252 character; Windows-1252 text stays Windows-1252 even where two
+// of its characters happen to form a UTF-8 sequence.
+TEST_F(TextReaderTest, StrayBytesInUtf8AndAccidentalUtf8InWindows1252)
+{
+    const QByteArray german1252("Gr\xFC\xDF"
+                                "e aus K\xF6ln, Z\xFCrich und Gen\xE8ve: \"Fu\xDF\x94 und \xC9\xBB.\r\n");
+    const DecodingCase cases[] = {
+        {"one 0xFF among accented letters", QByteArray("Grüße aus Köln\xFF — café"),
+         Encoding::Utf8WithWindows1252Bytes, QStringLiteral("Grüße aus Kölnÿ — café")},
+        {"a Windows-1252 line pasted into UTF-8",
+         QByteArray("naïve déjà vu, € 5\n") + "caf\xE9 cr\xE8me \x93quoted\x94\n" + "señor niño\n",
+         Encoding::Utf8WithWindows1252Bytes,
+         QStringLiteral("naïve déjà vu, € 5\ncafé crème “quoted”\nseñor niño\n")},
+        {"a character that breaks off", QByteArray("é€ \xE2\x82x é"), Encoding::Utf8WithWindows1252Bytes,
+         QStringLiteral("é€ â‚x é")},
+        {"a stray byte before a whole character", QByteArray("\xE9\xC3\xA9"),
+         Encoding::Utf8WithWindows1252Bytes, QStringLiteral("éé")},
+        {"a character cut at the end", QByteArray("éé€ \xF0\x9F\x98"), Encoding::Utf8WithWindows1252Bytes,
+         QStringLiteral("éé€ ðŸ˜")},
+        {"Windows-1252 with two accidental UTF-8 sequences", german1252.repeated(3), Encoding::Windows1252,
+         QStringLiteral("Grüße aus Köln, Zürich und Genève: \"Fuß” und É».\r\n").repeated(3)},
+        {"more stray bytes than characters", QByteArray("é caf\xE9 cr\xE8me"), Encoding::Windows1252,
+         QStringLiteral("Ã© café crème")},
+        {"ASCII with one stray byte", QByteArray("caf\xE9 au lait"), Encoding::Windows1252,
+         QStringLiteral("café au lait")},
+    };
+    for (const DecodingCase& c : cases)
+        expectReadAs(c, file("mixed.txt", c.bytes));
+}
+
+TEST_F(TextReaderTest, StrayBytesAcrossReadsOfTheFileAndTheirOffsetsInTheLog)
+{
+    QTemporaryDir logDir;
+    const QString savedLog = logfile::path();
+    logfile::setPath(logDir.filePath(QStringLiteral("quorvane.log")));
+    // UTF-8 across several reads of the file, with 25 stray bytes, some of them at the edges of
+    // the reads and of the chunks (a stray lead byte last in a read waits for the next one).
+    QByteArray bytes;
+    QString expected;
+    QList<qint64> offsets;
+    for (int i = 0; i < 25; ++i) {
+        const qsizetype run = i % 2 ? 65536 - 3 : 40000 + i;
+        const QString piece = textOf(run, QStringLiteral("aé€\U0001F600"));
+        bytes += piece.toUtf8();
+        expected += piece;
+        offsets.append(bytes.size());
+        bytes += i % 3 ? "\xE9" : "\xF0\x9F";
+        expected += i % 3 ? QStringLiteral("é") : QStringLiteral("ðŸ");
+        if (i % 3 == 0)
+            offsets.append(bytes.size() - 1);
+    }
+    const QString path = file("stray.txt", bytes);
+    for (qsizetype chunk : {kChunk, qsizetype(7777)}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_EQ(readChunks(path, chunk).join(QString()), expected);
+    }
+    logfile::setPath(savedLog);
+
+    QFile log(logDir.filePath(QStringLiteral("quorvane.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(log.readAll());
+    QStringList first;
+    for (qsizetype i = 0; i < 20; ++i)
+        first.append(QString::number(offsets[i]));
+    const QString entry =
+        QStringLiteral("Read as UTF-8 but for %1 byte(s) that are not, read as Windows-1252: %2\n"
+                       "Their offsets in the file (from 0): %3, and %4 more")
+            .arg(QString::number(offsets.size()), path, first.join(QStringLiteral(", ")),
+                 QString::number(offsets.size() - 20));
+    EXPECT_EQ(written.count(entry), 2) << written.toStdString(); // once for each reading
+}
+
+// UTF-16 without a byte-order mark: recognised by the NUL byte in every other place, in either byte
+// order, and read whole.
+TEST_F(TextReaderTest, Utf16WithoutAMarkIsReadInItsByteOrder)
+{
+    const QString latin = QStringLiteral("Grüße, \U0001F600 — 1\r\n2 ‘quoted’ and ĀĠ.\r\n");
+    const QString cyrillic = QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.\n");
+    const QString mostlyChinese = QStringLiteral("一二三四五六七 八九十\r\n");
+    const DecodingCase cases[] = {
+        {"little-endian", utf16(latin, false), Encoding::Utf16LE, latin},
+        {"big-endian", utf16(latin, true), Encoding::Utf16BE, latin},
+        {"Cyrillic, little-endian", utf16(cyrillic, false), Encoding::Utf16LE, cyrillic},
+        {"Cyrillic, big-endian", utf16(cyrillic, true), Encoding::Utf16BE, cyrillic},
+        {"Chinese with spaces and line ends", utf16(mostlyChinese.repeated(4), false), Encoding::Utf16LE,
+         mostlyChinese.repeated(4)},
+        {"one character", utf16(QStringLiteral("a"), true), Encoding::Utf16BE, QStringLiteral("a")},
+        {"an odd last byte", utf16(QStringLiteral("odd"), false) + "x", Encoding::Utf16LE,
+         QStringLiteral("odd\uFFFD")},
+    };
+    for (const DecodingCase& c : cases)
+        expectReadAs(c, file("utf16.txt", c.bytes));
 }
 
 TEST_F(TextReaderTest, LineEndsAndControlCharactersPassThrough)

@@ -2,6 +2,7 @@
 #include "commands/FileList.h"
 #include "commands/Locations.h"
 #include "folderscan/AddFolder.h"
+#include "platform/NativePath.h"
 #include "platform/SettingsStore.h"
 #include "samples/Samples.h"
 #include "support/TestWindow.h"
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorvane;
 using quorvane::test::ScriptedDialogs;
@@ -268,6 +271,20 @@ TEST(loadSamples, RecordThenLoad)
         EXPECT_EQ(form.fileList().texts(), expected);
         expectOnlyTheQuestion(t.dialogs);
     }
+}
+
+// A sample whose name is not UTF-8 is recorded by its bytes and loaded again, named by them.
+TEST(loadSamples, ASampleNamedByBytesThatAreNotUtf8IsRecordedAndLoaded)
+{
+    TestWindow t;
+    MainWindow& form = t.load();
+    const QStringList samples = makeSamples(t.programFolder(), {"a.txt"});
+    const QByteArray latin = fs::encodePath(samples[0]).replace("a.txt", "caf\xe9.txt");
+    ASSERT_EQ(::close(::open(latin.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    recordSamples(t.settings, t.programFolder());
+    clickLoad(form);
+    EXPECT_EQ(form.fileList().texts(), QStringList({samples[0], fs::decodePath(latin)}));
+    expectOnlyTheQuestion(t.dialogs);
 }
 
 TEST(loadSamples, ALargeSampleFolderIsRecordedAndLoadedWhole)

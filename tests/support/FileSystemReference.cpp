@@ -6,7 +6,6 @@
 #include "platform/FileSystem.h"
 #include "platform/NameOrder.h"
 #include "platform/NativePath.h"
-#include "platform/TextDecoding.h"
 #include "platform/Wildcard.h"
 
 #include <QFile>
@@ -70,13 +69,6 @@ private:
     DIR* m_dir;
 };
 
-bool isUtf8(const char* name)
-{
-    text::Utf8Validator validator;
-    return validator.feed(reinterpret_cast<const uchar*>(name), qsizetype(std::strlen(name))) &&
-           validator.finish();
-}
-
 } // namespace
 
 QStringList subFolderNames(const QString& folder)
@@ -90,7 +82,7 @@ QStringList subFolderNames(const QString& folder)
     QStringList names;
     while (const dirent* entry = listing.next()) {
         if (listing.leadsToFolder(entry))
-            names.append(QFile::decodeName(entry->d_name));
+            names.append(fs::decodePath(entry->d_name, qsizetype(std::strlen(entry->d_name))));
     }
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return fs::ntfsNameLess(a, b); });
@@ -113,7 +105,7 @@ QList<FileEntry> findFileEntries(const QString& folder, const QString& pattern, 
     QList<FileEntry> entries;
     while (const dirent* entry = listing.next()) {
         FileEntry found;
-        found.name = QFile::decodeName(entry->d_name);
+        found.name = fs::decodePath(entry->d_name, qsizetype(std::strlen(entry->d_name)));
         if (!fs::wildcardMatch(pattern, found.name) || entry->d_type == DT_DIR)
             continue;
         struct stat own;
@@ -137,8 +129,7 @@ QList<FileEntry> findFileEntries(const QString& folder, const QString& pattern, 
                                             entry->d_name[0] == '.', own, false, nullptr);
         if (found.attributes & refused)
             continue;
-        // A name that is not valid UTF-8 does not come back to these bytes: by that name, nothing opens.
-        found.isExistingFile = isRegular && isUtf8(entry->d_name);
+        found.isExistingFile = isRegular;
         entries.append(found);
     }
     std::sort(entries.begin(), entries.end(),

@@ -106,8 +106,29 @@ TEST(readTextFileInChunks, FileThatIsEvidentlyNotTextGivesNothingAndNoReport)
         noisy.append(char(1 + (i * 37) % 255));
     const QByteArray text = QByteArray("plain text\r\n").repeated(6000);
     QByteArray utf16("\xFF\xFE", 2);
-    for (char c : QByteArray("UTF-16 text has a zero byte in every other place\r\n"))
+    QByteArray unmarkedLE;
+    QByteArray unmarkedBE;
+    for (char c : QByteArray("UTF-16 text has a zero byte in every other place\r\n")) {
         utf16.append(c).append('\0');
+        unmarkedLE.append(c).append('\0');
+        unmarkedBE.append('\0').append(c);
+    }
+    // Binary data with a NUL byte in every other place: small numbers of 16 bits each.
+    QByteArray numbers;
+    for (int i = 0; i < 3000; ++i)
+        numbers.append(char(1 + i % 40)).append('\0');
+    QByteArray picture;
+    {
+        QFile png(QStringLiteral(QUORVANE_RESOURCE_DIR "/icons/quorvane.png"));
+        ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+        picture = png.readAll();
+    }
+    QByteArray scrambled; // like compressed data: every byte value, NUL bytes in both places
+    quint32 state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        scrambled.append(char(state >> 24));
+    }
     const struct
     {
         const char* name;
@@ -125,6 +146,12 @@ TEST(readTextFileInChunks, FileThatIsEvidentlyNotTextGivesNothingAndNoReport)
         {"NUL only after the first 64 KB", text.left(65536) + QByteArray(10, '\0'), true},
         {"empty", QByteArray(), true},
         {"UTF-16 with its mark", utf16, true},
+        {"UTF-16 without a mark, little-endian", unmarkedLE.repeated(100), true},
+        {"UTF-16 without a mark, big-endian", unmarkedBE.repeated(100), true},
+        {"16-bit numbers", numbers, false},
+        {"UTF-16 without a mark, then a NUL unit", unmarkedLE + QByteArray(2, '\0') + unmarkedLE, false},
+        {"a picture", picture, false},
+        {"scrambled bytes", scrambled, false},
         {"terminal colours and overstrike",
          QByteArray("\x1b[1mB\bBo\bold\x1b[0m\tand \f page\v\r\n").repeated(50), true},
         {"a stray control character in text", text.left(2000) + "\x01" + text.left(2000), true},

@@ -1,6 +1,7 @@
 #include "platform/office/UnoWriterApplication.h"
 
 #include "platform/Failure.h"
+#include "platform/NativePath.h"
 #include "platform/office/OfficeGroups.h"
 #include "platform/office/OfficePipe.h"
 #include "platform/office/OfficeProcess.h"
@@ -88,10 +89,15 @@ QString describeWaitStatus(int status)
     return QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
 }
 
-// The URL the office takes for a local path.
+// The URL the office takes for a local path. A path that is not all UTF-8 goes by its own bytes,
+// each percent-encoded.
 rtl::OUString fileUrl(const QString& path)
 {
-    return uno::toOUString(QUrl::fromLocalFile(QDir(path).absolutePath()).toString(QUrl::FullyEncoded));
+    const QString absolute = fs::absolutePath(path);
+    const QByteArray native = fs::encodePath(absolute);
+    if (native == absolute.toUtf8())
+        return uno::toOUString(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded));
+    return uno::toOUString(QString::fromLatin1("file://" + native.toPercentEncoding("/")));
 }
 
 // Gives a document model a frame of its own, hidden or shown.
