@@ -27,6 +27,8 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -147,6 +149,8 @@ struct UnoWriterApplication::Session
     void requireConnection() const;
     void showActive();
     void closeUnshownDocuments() noexcept;
+    // True when the office holds no window and no document (false when it cannot tell).
+    bool officeHoldsNothing() noexcept;
     // Ends the session: a probe's own office is ended, every other office is left running, with no
     // connection and no pipe of the program's left in it.
     void end() noexcept;
@@ -226,6 +230,18 @@ void UnoWriterApplication::Session::closeUnshownDocuments() noexcept
             // The office is gone or refused; nothing more can be done for this document.
         }
         document.closed = true;
+    }
+}
+
+bool UnoWriterApplication::Session::officeHoldsNothing() noexcept
+{
+    try {
+        const Reference<css::frame::XFramesSupplier> frames(desktop, UNO_QUERY_THROW);
+        if (frames->getFrames()->getCount() > 0)
+            return false;
+        return !desktop->getComponents()->createEnumeration()->hasMoreElements();
+    } catch (...) {
+        return false;
     }
 }
 
@@ -496,6 +512,15 @@ void UnoWriterApplication::abandonDocument() noexcept
     if (s.disconnected)
         return;
     s.closeUnshownDocuments();
+}
+
+void UnoWriterApplication::endOfficeIfUnused() noexcept
+{
+    Session& s = *m_session;
+    if (s.disconnected || s.joined || s.role != Role::Import)
+        return;
+    if (s.officeHoldsNothing())
+        s.endOwnOffice();
 }
 
 void forEachParagraph(
