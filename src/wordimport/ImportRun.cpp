@@ -123,10 +123,10 @@ void ImportRun::startImport(CommandContext& context)
         hourglass.emplace(context.pointer);
     });
 
-    // When the office cannot be reached (not created, closed or crashed during the run), every
-    // later call would fail too: report it once and end the run.
     m_documentTyped = false;
     m_documentShowing = false;
+    // When the office cannot be reached (not created, closed or crashed during the run), every
+    // later call would fail too: report it once and end the run.
     bool officeFailed = !guard.step(112, [&] {
         if (!context.word)
             throw Failure(QStringLiteral("No word processor is available"));

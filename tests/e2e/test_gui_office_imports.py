@@ -167,8 +167,12 @@ SMALL_TEXT = document_text(SMALL)
 LARGE = [("%04d part.txt" % i, b"".join(b"Line %d of part %d, filled up with words.\n" % (j, i) for j in range(60)))
          for i in range(4000)]
 LARGE_TEXT = document_text(LARGE)
+# Fewer files of the same kind, larger: typed for seconds, and recorded as samples in no time.
+LONGER = [("%03d part.txt" % i, b"".join(b"Line %d of part %d, filled up with words.\n" % (j, i) for j in range(2000)))
+          for i in range(200)]
+LONGER_TEXT = document_text(LONGER)
 # One file that the office takes several seconds to show (it lays the document out as it shows it).
-BIG_LINES = int(os.environ.get("E2E_BIG_LINES", "150000"))
+BIG_LINES = int(os.environ.get("E2E_BIG_LINES", "300000"))
 BIG = [("big.txt", b"".join(b"Line %d of a large file, with enough words to fill it.\n" % i
                             for i in range(BIG_LINES)))]
 
@@ -451,11 +455,11 @@ def closing_while_typing_into_a_started_office():
     shown in a window of its own, and no office is left without one."""
     home = os.path.join(root, "closed-while-typing")
     env = user_env(home)
-    program = Program(make_program_folder("closed-while-typing", LARGE), env)
+    program = Program(make_program_folder("closed-while-typing", LONGER), env)
     load_samples(program)
     program.click(START_IMPORTING)
     wait_for("the started office to connect", lambda: program_pipe_accepts(home), 120)
-    time.sleep(2)
+    time.sleep(1)
     check(not program.boxes() and program.process.poll() is None, "started office: the import is typing")
     program.close_window()
     check(program.window_gone(3), "started office, closed while typing: the window goes at once")
@@ -469,8 +473,8 @@ def closing_while_typing_into_a_started_office():
     pipe = "e2etest_%d_typing" % os.getpid()
     start_user_office(env, pipe, "--nodefault")
     texts = read_documents(pipe, env)
-    check(texts is not None and len(texts) == 1 and 0 < len(texts[0]) < len(LARGE_TEXT)
-          and LARGE_TEXT.startswith(texts[0]),
+    check(texts is not None and len(texts) == 1 and 0 < len(texts[0]) < len(LONGER_TEXT)
+          and LONGER_TEXT.startswith(texts[0]),
           "started office, closed while typing: its one document holds what was typed, from the start")
     check(no_program_pipes_soon(), "started office, closed while typing: no pipe of the program's is left")
     kill_offices_of(home)
@@ -519,10 +523,10 @@ def a_long_show():
     done = time.monotonic()
     log("   typed in %.1f s, shown in %.1f s" % (typed - started, done - typed))
     check(done - typed > 3, "long show: the office takes seconds to show the document")
-    rows = [r for r in rows if r is not None]
-    full = [r for r in rows if all(r[0][x * 3 + 2] > r[0][x * 3] + 40 for x in range(2, BAR[2] - 2, 16))]
-    check(len(set(rows)) > 1 and len(full) < len(rows),
-          "long show: while the office shows the document, the bar moves instead of standing full")
+    # Only while the office works: the bar is idle again before "Done." shows.
+    rows = [r for r in rows if r is not None and r[0][(BAR[2] - 6) * 3 + 2] > r[0][(BAR[2] - 6) * 3] + 40]
+    check(len(rows) > 5 and len(set(rows)) > 1,
+          "long show: while the office shows the document, the bar moves instead of standing still")
     check(width <= 250, "long show: the import ends with its narrow box")
     program.answer("Return", 60, box)  # "Done."
     check(program.bar_rows() == idle, "long show: after \"Done.\" the bar is idle again, as the window opened")
@@ -535,7 +539,7 @@ def a_long_show():
     time.sleep(0.5)
     check(not program.boxes() and program.process.poll() is None, "long show: the office is showing the document")
     program.close_window()
-    check(program.window_gone(3), "long show, closed while shown: the window goes at once")
+    check(program.window_gone(2), "long show, closed while shown: the window goes at once")
     check(program.ended(300), "long show, closed while shown: the program ends")
     pipe = "e2etest_%d_show" % os.getpid()
     start_user_office(env, pipe, "--nodefault")

@@ -519,6 +519,10 @@ void UnoWriterApplication::endOfficeIfUnused() noexcept
     Session& s = *m_session;
     if (s.disconnected || s.joined || s.role != Role::Import)
         return;
+    for (const Session::Document& document : s.documents) {
+        if (!document.closed)
+            return; // still the session's own, shown or not
+    }
     if (s.officeHoldsNothing())
         s.endOwnOffice();
 }
