@@ -86,6 +86,14 @@ def wait_for(what, condition, timeout):
     raise TimeoutError(what)
 
 
+def within(timeout, condition):
+    """Whether `condition` holds within `timeout` seconds."""
+    try:
+        return bool(wait_for("a condition", condition, timeout))
+    except TimeoutError:
+        return False
+
+
 # --- the display -----------------------------------------------------------------------------
 def start_display():
     """A new virtual display; its server and its name."""
@@ -172,9 +180,7 @@ LONGER = [("%03d part.txt" % i, b"".join(b"Line %d of part %d, filled up with wo
           for i in range(200)]
 LONGER_TEXT = document_text(LONGER)
 # One file that the office takes several seconds to show (it lays the document out as it shows it).
-BIG_LINES = int(os.environ.get("E2E_BIG_LINES", "300000"))
-BIG = [("big.txt", b"".join(b"Line %d of a large file, with enough words to fill it.\n" % i
-                            for i in range(BIG_LINES)))]
+BIG = [("big.txt", b"".join(b"Line %d of a large file, with enough words to fill it.\n" % i for i in range(300000)))]
 
 
 # --- the office, through the test's own pipe -------------------------------------------------
@@ -309,11 +315,7 @@ class Program:
 
     def window_gone(self, timeout):
         """True when the main window is no longer shown within `timeout` seconds."""
-        try:
-            wait_for("the window to go", lambda: self.window not in visible_windows(self.process.pid), timeout)
-            return True
-        except TimeoutError:
-            return False
+        return within(timeout, lambda: self.window not in visible_windows(self.process.pid))
 
     def bar_rows(self):
         """Two rows of pixels of the progress bar: one clear of its caption, one through it."""
@@ -450,13 +452,19 @@ def program_pipe_accepts(home):
                    and f[7].startswith("/tmp/" + PIPE_PREFIX) for f in (line.split() for line in table))
 
 
+def program_of_a_fresh_user(name, files):
+    """A user of their own with no office running, the program's window showing `files` loaded."""
+    home = os.path.join(root, name)
+    env = user_env(home)
+    program = Program(make_program_folder(name, files), env)
+    load_samples(program)
+    return home, env, program
+
+
 def closing_while_typing_into_a_started_office():
     """4a. The office the program started (hidden) types when the window closes: what was typed is
     shown in a window of its own, and no office is left without one."""
-    home = os.path.join(root, "closed-while-typing")
-    env = user_env(home)
-    program = Program(make_program_folder("closed-while-typing", LONGER), env)
-    load_samples(program)
+    home, env, program = program_of_a_fresh_user("closed-while-typing", LONGER)
     program.click(START_IMPORTING)
     wait_for("the started office to connect", lambda: program_pipe_accepts(home), 120)
     time.sleep(1)
@@ -465,11 +473,7 @@ def closing_while_typing_into_a_started_office():
     check(program.window_gone(3), "started office, closed while typing: the window goes at once")
     check(program.ended(60), "started office, closed while typing: the program ends")
     check(office_processes(home) != [], "started office, closed while typing: the office stays, with the text")
-    try:
-        wait_for("the office's window", lambda: office_windows(home), 30)
-    except TimeoutError:
-        pass
-    check(office_windows(home) != [], "started office, closed while typing: the office shows a window")
+    check(within(30, lambda: office_windows(home)), "started office, closed while typing: the office shows a window")
     pipe = "e2etest_%d_typing" % os.getpid()
     start_user_office(env, pipe, "--nodefault")
     texts = read_documents(pipe, env)
@@ -483,30 +487,21 @@ def closing_while_typing_into_a_started_office():
 def closing_while_the_started_office_starts():
     """4b. The window closes while the office the program started is still starting: nothing was
     typed, so that office ends."""
-    home = os.path.join(root, "closed-while-starting")
-    env = user_env(home)
-    program = Program(make_program_folder("closed-while-starting", SMALL), env)
-    load_samples(program)
+    home, _, program = program_of_a_fresh_user("closed-while-starting", SMALL)
     program.click(START_IMPORTING)
     wait_for("the office to start", lambda: office_processes(home), 60)
     program.close_window()
     check(program.window_gone(3), "closed while the office starts: the window goes at once")
     check(program.ended(90), "closed while the office starts: the program ends")
-    try:
-        wait_for("the office to end", lambda: not office_processes(home), 30)
-    except TimeoutError:
-        pass
-    check(office_processes(home) == [], "closed while the office starts: the office the program started ends")
+    check(within(30, lambda: not office_processes(home)),
+          "closed while the office starts: the office the program started ends")
     check(no_program_pipes_soon(), "closed while the office starts: no pipe of the program's is left")
     kill_offices_of(home)
 
 
 def a_long_show():
     """5. A large file that the office takes seconds to show."""
-    home = os.path.join(root, "long-show")
-    env = user_env(home)
-    program = Program(make_program_folder("long-show", BIG), env)
-    load_samples(program)
+    home, env, program = program_of_a_fresh_user("long-show", BIG)
     idle = program.bar_rows()
     check(idle is not None, "long show: the bar can be read")
 
