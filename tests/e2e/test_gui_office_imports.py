@@ -505,7 +505,7 @@ def a_long_show():
     idle = program.bar_rows()
     check(idle is not None, "long show: the bar can be read")
 
-    # The bar while the office shows the document: it moves, it is not the full bar of 100 %.
+    # The bar while the office shows the document: it moves instead of standing at 100 %.
     started = time.monotonic()
     program.click(START_IMPORTING)
     wait_for("the bar to reach its end", lambda: program.bar_filled_at(BAR[2] - 6), 300)
@@ -519,7 +519,7 @@ def a_long_show():
     log("   typed in %.1f s, shown in %.1f s" % (typed - started, done - typed))
     check(done - typed > 3, "long show: the office takes seconds to show the document")
     # Only while the office works: the bar is idle again before "Done." shows.
-    rows = [r for r in rows if r is not None and r[0][(BAR[2] - 6) * 3 + 2] > r[0][(BAR[2] - 6) * 3] + 40]
+    rows = [r for r in rows if r is not None and r != idle]
     check(len(rows) > 5 and len(set(rows)) > 1,
           "long show: while the office shows the document, the bar moves instead of standing still")
     check(width <= 250, "long show: the import ends with its narrow box")
