@@ -179,8 +179,9 @@ LARGE_TEXT = document_text(LARGE)
 LONGER = [("%03d part.txt" % i, b"".join(b"Line %d of part %d, filled up with words.\n" % (j, i) for j in range(2000)))
           for i in range(200)]
 LONGER_TEXT = document_text(LONGER)
-# One file that the office takes several seconds to show (it lays the document out as it shows it).
-BIG = [("big.txt", b"".join(b"Line %d of a large file, with enough words to fill it.\n" % i for i in range(300000)))]
+# One file that the office takes several seconds to show (it lays the document out as it shows it,
+# and one long paragraph takes it longer than many short ones of the same size).
+BIG = [("big.txt", b"".join(b"Word %d of one long paragraph, " % i for i in range(150000)))]
 
 
 # --- the office, through the test's own pipe -------------------------------------------------
