@@ -1,6 +1,7 @@
 #include "cli/CommandLineMain.h"
 #include "platform/SettingsStore.h"
 #include "platform/office/UnoWordAutomation.h"
+#include "window/DisplayCheck.h"
 #include "window/MainWindow.h"
 #include "window/ProgramFolder.h"
 #include "window/QtDialogs.h"
@@ -19,6 +20,11 @@ int main(int argc, char** argv)
         return quorvane::cli::runCommandLine(quorvane::cli::commandLineArguments(argc, argv));
     }
 
+    // Without a display Qt would abort: say so in one line instead.
+    if (!quorvane::displayNamed(argc, argv)) {
+        std::fputs(quorvane::noDisplayMessage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     QApplication app(argc, argv);
 
     quorvane::QtDialogs dialogs;

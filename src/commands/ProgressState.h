@@ -26,6 +26,14 @@ public:
         m_text = text;
         Q_EMIT changed();
     }
+    // True while the work shown takes a time nobody can tell in advance (the office working on its
+    // own): the bar shows that it goes on instead of a share.
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy)
+    {
+        m_busy = busy;
+        Q_EMIT changed();
+    }
 
 Q_SIGNALS:
     void changed();
@@ -33,6 +41,7 @@ Q_SIGNALS:
 private:
     double m_value = 0;
     QString m_text = IdleText;
+    bool m_busy = false;
 };
 
 } // namespace quorvane

@@ -48,6 +48,11 @@ public:
     // Closes the document this object added, if it was never shown, and nothing else. Used when the
     // program ends in the middle of an import. Never throws.
     virtual void abandonDocument() noexcept = 0;
+    // Ends the office when this object started it itself (it took over no office already running)
+    // and the office holds no document and no window any more: an office started hidden would
+    // otherwise stay on, unseen, after the program has gone. Otherwise does nothing. Used when the
+    // program ends in the middle of an import before anything was typed. Never throws.
+    virtual void endOfficeIfUnused() noexcept {}
 
     // Ends the paragraph at the insertion point, as typing "\r" does, except that the text typed next
     // starts afresh: a line feed at its start is a line end of its own, not the second half of a

@@ -225,6 +225,8 @@ void MainWindow::showPointer(int value)
 
 void MainWindow::showProgress()
 {
+    // A bar without a range moves to and fro on its own.
+    progressBar->setRange(0, m_progress.busy() ? 0 : 100);
     progressBar->setValue(qBound(0, qRound(m_progress.value()), 100));
     progressBar->setCaption(m_progress.text());
 }
@@ -297,6 +299,8 @@ void MainWindow::onListContextMenu(QPoint position)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The window goes at once; what an import still has to do with the office happens without it.
+    hide();
     m_import->windowClosing();
     event->accept();
     Q_EMIT programEnding();

@@ -124,6 +124,8 @@ void ImportRun::startImport(CommandContext& context)
         hourglass.emplace(context.pointer);
     });
 
+    m_documentTyped = false;
+    m_documentShowing = false;
     // When the office cannot be reached (not created, closed or crashed during the run), every
     // later call would fail too: report it once and end the run.
     bool officeFailed = !guard.step(112, [&] {
@@ -185,6 +187,7 @@ void ImportRun::startImport(CommandContext& context)
                 if (officeFailed)
                     return false;
                 typed = true;
+                m_documentTyped = true;
                 showProgress(shareRead);
                 guard.step(126, [&] { letEventsRun(); });
                 return !m_windowClosing;
@@ -203,12 +206,20 @@ void ImportRun::startImport(CommandContext& context)
         guard.step(138, [] {});
     }
 
-    // Showing a large document takes the office a while (minutes for hundreds of megabytes).
-    if (!officeFailed)
+    // Showing a large document takes the office a while (minutes for hundreds of megabytes), with
+    // no share of it to tell: the bar says what goes on and keeps moving.
+    if (!officeFailed) {
+        guard.step(140, [&] {
+            context.progress.setText(QStringLiteral("Opening the document in LibreOffice Writer…"));
+            context.progress.setBusy(true);
+        });
+        m_documentShowing = true;
         officeFailed = !guard.step(
             140, [&] { officeCall([&] { m_officeCall.run([&] { m_word->setVisible(true); }); }); });
-    if (m_windowClosing)
-        return;
+        if (m_windowClosing)
+            return;
+        guard.step(140, [&] { context.progress.setBusy(false); });
+    }
     if (officeFailed && m_word) {
         // Whatever was typed stays with the user when the office still answers.
         try {
@@ -236,15 +247,38 @@ void ImportRun::startImport(CommandContext& context)
 
 void ImportRun::windowClosing() noexcept
 {
+    if (m_windowClosing)
+        return;
     m_windowClosing = true;
-    // An office call under way ends first: the document it shows belongs to the user once it is
-    // shown, and the office must not meet a half-ended session.
-    m_officeCall.wait();
+    // An office call under way ends first (the office must not meet a half-ended session); showing
+    // a large document can take minutes, so the events run meanwhile instead of the program
+    // freezing.
+    m_officeCall.finish();
     if (!m_word)
         return;
-    m_word->abandonDocument();
-    // The office is left as the user had it: the connection and the program's pipe go too. The
-    // run sees the window closing before it would use the office again.
+    // The run sees the window closing before it would use the office again.
+    OffThreadCall leaving;
+    try {
+        leaving.run([this] { leaveOfficeToUser(); });
+    } catch (...) {
+        // Nothing more can be done for the office.
+    }
+}
+
+void ImportRun::leaveOfficeToUser() noexcept
+{
+    if (m_documentTyped && !m_documentShowing) {
+        // What was typed reaches the user, who may keep it: an office started hidden is seen too.
+        try {
+            m_word->setVisible(true);
+        } catch (...) {
+            // The office has gone, and the document with it.
+        }
+    } else if (!m_documentShowing) {
+        m_word->abandonDocument();
+        m_word->endOfficeIfUnused();
+    }
+    // The connection and the program's pipe go; the office is the user's.
     m_word.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "wordimport/OffThreadCall.h"
 
 #include <QEventLoop>
+#include <QTimer>
 #include <utility>
 
 namespace quorvane {
@@ -32,6 +33,17 @@ void OffThreadCall::run(const std::function<void()>& call)
     wait();
     if (m_error)
         std::rethrow_exception(std::exchange(m_error, nullptr));
+}
+
+void OffThreadCall::finish() noexcept
+{
+    // The call wakes only the loop of run(), which waits further out: this one looks now and then.
+    while (m_thread.joinable() && !m_done) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(20), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    wait();
 }
 
 void OffThreadCall::wait() noexcept

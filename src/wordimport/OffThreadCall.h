@@ -25,6 +25,10 @@ public:
     // Waits for a call under way to end (for an event handler that must not meet the call's
     // objects half-way, such as the window closing). Never throws.
     void wait() noexcept;
+    // Waits for a call under way to end while the events keep running (for a handler that must
+    // not meet the call's objects half-way but must not freeze the program either). The call's
+    // result stays for run(). Never throws.
+    void finish() noexcept;
     bool running() const { return m_thread.joinable(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "commands/AppTitle.h"
 #include "support/TestWindow.h"
+#include "window/CaptionProgressBar.h"
 #include "window/FileListView.h"
 #include "window/MainWindow.h"
 #include "window/PictureButton.h"
@@ -270,4 +271,41 @@ TEST(MainWindow, TheProgressBarPaintsItsCaptionAsTheBarsOwnTextWouldBe)
     EXPECT_EQ(render(caption), render(plain));
     caption.setCaption(QStringLiteral("Processing: 100% b.txt"));
     EXPECT_NE(render(caption), render(plain));
+}
+
+TEST(MainWindow, TheProgressBarWithoutARangeMovesABlockUnderItsCaptionAndStopsWithItsRange)
+{
+    const auto grabbed = [](CaptionProgressBar& bar) { return bar.grab().toImage(); };
+    CaptionProgressBar bar;
+    bar.resize(520, 27);
+    bar.setTextVisible(true);
+    bar.setAlignment(Qt::AlignCenter);
+    bar.setCaption(QStringLiteral("Opening the document in LibreOffice Writer…"));
+    bar.setRange(0, 0);
+    ASSERT_TRUE(bar.busy());
+    QList<QImage> frames;
+    for (int i = 0; i < 4; ++i) {
+        frames << grabbed(bar);
+        QTest::qWait(300);
+    }
+    // The block moves: no two frames a third of a second apart are alike.
+    for (int i = 1; i < frames.size(); ++i)
+        EXPECT_NE(frames[i], frames[i - 1]) << i;
+
+    // With its range back it is a bar like any other again, standing still.
+    bar.setRange(0, 100);
+    bar.setValue(0);
+    bar.setCaption(QStringLiteral("Progress Bar"));
+    EXPECT_FALSE(bar.busy());
+    const QImage still = grabbed(bar);
+    QTest::qWait(300);
+    EXPECT_EQ(grabbed(bar), still);
+    CaptionProgressBar fresh;
+    fresh.resize(520, 27);
+    fresh.setTextVisible(true);
+    fresh.setAlignment(Qt::AlignCenter);
+    fresh.setRange(0, 100);
+    fresh.setValue(0);
+    fresh.setCaption(QStringLiteral("Progress Bar"));
+    EXPECT_EQ(grabbed(fresh), still);
 }

@@ -8,8 +8,12 @@ the office must answer within seconds through a connection of the test's own and
 imported text, and no pipe of the program's may be left in it.
 
   1. The user's office runs (started by the user, Start Center shown); ten imports in a row into it.
-  2. The window is closed while an import is under way.
+  2. The window is closed while an import is under way: what was typed is shown.
   3. A fresh profile, no office running: the program starts the office itself.
+  4. The window is closed while the office the program started is typing, and while it is still
+     starting: what was typed is shown, or the office ends; no office is left without a window.
+  5. A large file: while the office shows it the bar moves and says so, then it is idle again; the
+     window closed while the office shows it goes at once, and the program ends afterwards.
 
   test_gui_office_imports.py PROGRAM READER
 """
@@ -30,6 +34,8 @@ ARTIFACTS = os.environ.get("E2E_ARTIFACTS", tempfile.gettempdir())
 # Places in the window (pixels from its top-left corner).
 LOAD_SAMPLES = (272 + 128, 218 + 13)
 START_IMPORTING = (8 + 260, 252 + 13)
+WINDOW_SIZE = (536, 321)
+BAR = (8, 286, 520, 27)  # left, top, width, height
 NEUTRAL = (500, 300)  # bare background, no tooltip
 
 failures = []
@@ -78,6 +84,14 @@ def wait_for(what, condition, timeout):
             return value
         time.sleep(0.1)
     raise TimeoutError(what)
+
+
+def within(timeout, condition):
+    """Whether `condition` holds within `timeout` seconds."""
+    try:
+        return bool(wait_for("a condition", condition, timeout))
+    except TimeoutError:
+        return False
 
 
 # --- the display -----------------------------------------------------------------------------
@@ -160,6 +174,14 @@ SMALL_TEXT = document_text(SMALL)
 # files).
 LARGE = [("%04d part.txt" % i, b"".join(b"Line %d of part %d, filled up with words.\n" % (j, i) for j in range(60)))
          for i in range(4000)]
+LARGE_TEXT = document_text(LARGE)
+# Fewer files of the same kind, larger: typed for seconds, and recorded as samples in no time.
+LONGER = [("%03d part.txt" % i, b"".join(b"Line %d of part %d, filled up with words.\n" % (j, i) for j in range(2000)))
+          for i in range(200)]
+LONGER_TEXT = document_text(LONGER)
+# One file that the office takes several seconds to show (it lays the document out as it shows it,
+# and one long paragraph takes it longer than many short ones of the same size).
+BIG = [("big.txt", b"".join(b"Word %d of one long paragraph, " % i for i in range(150000)))]
 
 
 # --- the office, through the test's own pipe -------------------------------------------------
@@ -292,6 +314,30 @@ class Program:
     def close_window(self):
         subprocess.run(["wmctrl", "-i", "-c", self.window], env=display_env, timeout=30)
 
+    def window_gone(self, timeout):
+        """True when the main window is no longer shown within `timeout` seconds."""
+        return within(timeout, lambda: self.window not in visible_windows(self.process.pid))
+
+    def bar_rows(self):
+        """Two rows of pixels of the progress bar: one clear of its caption, one through it."""
+        result = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=display_env,
+                                capture_output=True, timeout=30)
+        width = WINDOW_SIZE[0]
+        if result.returncode != 0 or len(result.stdout) != width * WINDOW_SIZE[1] * 3:
+            return None
+        def row(y):
+            start = (y * width + BAR[0]) * 3
+            return result.stdout[start:start + BAR[2] * 3]
+        return row(BAR[1] + 4), row(BAR[1] + BAR[3] // 2)
+
+    def bar_filled_at(self, x):
+        """Whether the bar shows its highlight `x` pixels from its left end."""
+        rows = self.bar_rows()
+        if rows is None:
+            return False
+        r, g, b = rows[0][x * 3:x * 3 + 3]
+        return b > r + 40  # the highlight is blue; the empty bar is grey or white
+
     def ended(self, timeout):
         try:
             self.process.wait(timeout)
@@ -345,14 +391,18 @@ def main():
     load_samples(program)
     program.click(START_IMPORTING)
     program.answer("y", 60)
+    wait_for("the import to reach the office", lambda: program_pipe_accepts(home), 60)
     time.sleep(1.5)
     check(not program.boxes() and program.process.poll() is None, "the import is still under way")
     program.close_window()
     check(program.ended(60), "closing the window mid-run ends the program")
     texts = read_documents(test_pipe, env)
     check(texts is not None, "after the window closed mid-run: the office answers")
-    check(texts is not None and texts == [SMALL_TEXT] * 10,
-          "after the window closed mid-run: the ten documents are as they were, the unfinished one is gone")
+    check(texts is not None and len(texts) == 11 and texts.count(SMALL_TEXT) == 10,
+          "after the window closed mid-run: the ten documents are as they were, and one more is shown")
+    partial = [text for text in texts or [] if text != SMALL_TEXT]
+    check(len(partial) == 1 and 0 < len(partial[0]) < len(LARGE_TEXT) and LARGE_TEXT.startswith(partial[0]),
+          "after the window closed mid-run: the document shown holds what was typed, from the start")
     check(no_program_pipes_soon(), "after the window closed mid-run: no pipe of the program's is left")
     kill_offices_of(home)
 
@@ -371,6 +421,131 @@ def main():
     check(texts == [SMALL_TEXT], "fresh profile: it holds the one document with exactly the imported text")
     program.close_window()
     check(program.ended(30), "fresh profile: the program ends when its window closes")
+    kill_offices_of(home)
+
+    closing_while_typing_into_a_started_office()
+    closing_while_the_started_office_starts()
+    a_long_show()
+
+
+def office_processes(home):
+    found = []
+    for pid in processes_of(home):
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                if f.read().strip() == "soffice.bin":
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+def office_windows(home):
+    return [w for pid in office_processes(home) for w in visible_windows(pid)]
+
+
+def program_pipe_accepts(home):
+    """Whether an office below `home` listens on a pipe of the program's (it has taken the start)."""
+    ours = socket_inodes(processes_of(home))
+    with open("/proc/net/unix") as table:
+        next(table)
+        return any(len(f) >= 8 and int(f[3], 16) & 0x10000 and f[6] in ours
+                   and f[7].startswith("/tmp/" + PIPE_PREFIX) for f in (line.split() for line in table))
+
+
+def program_of_a_fresh_user(name, files):
+    """A user of their own with no office running, the program's window showing `files` loaded."""
+    home = os.path.join(root, name)
+    env = user_env(home)
+    program = Program(make_program_folder(name, files), env)
+    load_samples(program)
+    return home, env, program
+
+
+def closing_while_typing_into_a_started_office():
+    """4a. The office the program started (hidden) types when the window closes: what was typed is
+    shown in a window of its own, and no office is left without one."""
+    home, env, program = program_of_a_fresh_user("closed-while-typing", LONGER)
+    program.click(START_IMPORTING)
+    wait_for("the started office to connect", lambda: program_pipe_accepts(home), 120)
+    time.sleep(1)
+    check(not program.boxes() and program.process.poll() is None, "started office: the import is typing")
+    program.close_window()
+    check(program.window_gone(3), "started office, closed while typing: the window goes at once")
+    check(program.ended(60), "started office, closed while typing: the program ends")
+    check(office_processes(home) != [], "started office, closed while typing: the office stays, with the text")
+    check(within(30, lambda: office_windows(home)), "started office, closed while typing: the office shows a window")
+    pipe = "e2etest_%d_typing" % os.getpid()
+    start_user_office(env, pipe, "--nodefault")
+    texts = read_documents(pipe, env)
+    check(texts is not None and len(texts) == 1 and 0 < len(texts[0]) < len(LONGER_TEXT)
+          and LONGER_TEXT.startswith(texts[0]),
+          "started office, closed while typing: its one document holds what was typed, from the start")
+    check(no_program_pipes_soon(), "started office, closed while typing: no pipe of the program's is left")
+    kill_offices_of(home)
+
+
+def closing_while_the_started_office_starts():
+    """4b. The window closes while the office the program started is still starting: nothing was
+    typed, so that office ends."""
+    home, _, program = program_of_a_fresh_user("closed-while-starting", SMALL)
+    program.click(START_IMPORTING)
+    wait_for("the office to start", lambda: office_processes(home), 60)
+    program.close_window()
+    check(program.window_gone(3), "closed while the office starts: the window goes at once")
+    check(program.ended(90), "closed while the office starts: the program ends")
+    check(within(30, lambda: not office_processes(home)),
+          "closed while the office starts: the office the program started ends")
+    check(no_program_pipes_soon(), "closed while the office starts: no pipe of the program's is left")
+    kill_offices_of(home)
+
+
+def a_long_show():
+    """5. A large file that the office takes seconds to show."""
+    home, env, program = program_of_a_fresh_user("long-show", BIG)
+    idle = program.bar_rows()
+    check(idle is not None, "long show: the bar can be read")
+
+    # The bar while the office shows the document: it moves instead of standing at 100 %.
+    started = time.monotonic()
+    program.click(START_IMPORTING)
+    wait_for("the bar to reach its end", lambda: program.bar_filled_at(BAR[2] - 6), 300)
+    typed = time.monotonic()
+    rows = []
+    while not program.boxes() and len(rows) < 15:
+        rows.append(program.bar_rows())
+        time.sleep(0.2)
+    box, width = program.next_box(300)
+    done = time.monotonic()
+    log("   typed in %.1f s, shown in %.1f s" % (typed - started, done - typed))
+    check(done - typed > 3, "long show: the office takes seconds to show the document")
+    # Only while the office works: the bar is idle again before "Done." shows.
+    rows = [r for r in rows if r is not None and r != idle]
+    check(len(rows) > 5 and len(set(rows)) > 1,
+          "long show: while the office shows the document, the bar moves instead of standing still")
+    check(width <= 250, "long show: the import ends with its narrow box")
+    program.answer("Return", 60, box)  # "Done."
+    check(program.bar_rows() == idle, "long show: after \"Done.\" the bar is idle again, as the window opened")
+
+    # The window closed while the office shows the document: it goes at once, the program ends
+    # once the office has shown it.
+    program.click(START_IMPORTING)
+    program.answer("y", 60)  # the office the first run left open
+    wait_for("the bar to reach its end", lambda: program.bar_filled_at(BAR[2] - 6), 300)
+    time.sleep(0.5)
+    check(not program.boxes() and program.process.poll() is None, "long show: the office is showing the document")
+    program.close_window()
+    check(program.window_gone(2), "long show, closed while shown: the window goes at once")
+    check(program.ended(300), "long show, closed while shown: the program ends")
+    pipe = "e2etest_%d_show" % os.getpid()
+    start_user_office(env, pipe, "--nodefault")
+    texts = read_documents(pipe, env)
+    big_text = document_text(BIG)
+    check(texts is not None and texts == [big_text, big_text],
+          "long show, closed while shown: the office holds both documents, whole")
+    check(office_windows(home) != [], "long show, closed while shown: the office shows its windows")
+    check(no_program_pipes_soon(), "long show, closed while shown: no pipe of the program's is left")
+    kill_offices_of(home)
 
 
 def kill_offices_of(folder):

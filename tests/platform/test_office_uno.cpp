@@ -490,6 +490,59 @@ TEST(OfficeUnoProbe, QuitNeverEndsAnOfficeItDidNotStart)
     automation.killStartedOffices();
 }
 
+// An import given up before anything reached the user ends the office it started, once that holds
+// nothing; an office that holds a document, or that the import did not start, goes on.
+TEST(OfficeUnoImport, AnUnusedOfficeEndsOnlyWhenTheImportStartedItAndItHoldsNothing)
+{
+    UnoWordAutomation automation(testOptions(QStringLiteral("import-unused"), QStringLiteral("unused")));
+    std::unique_ptr<WordApplication> own = automation.createInstance();
+    ASSERT_FALSE(writer(own).joinedRunningOffice());
+    const std::shared_ptr<OfficeProcess> process = writer(own).startedProcess();
+    const pid_t group = writer(own).officeProcessGroup();
+
+    // Another import on the same profile joins the office: it never ends it, even with nothing in it.
+    std::unique_ptr<WordApplication> joined = automation.createInstance();
+    ASSERT_TRUE(writer(joined).joinedRunningOffice());
+    joined->addDocument();
+    joined->abandonDocument();
+    joined->endOfficeIfUnused();
+    joined.reset();
+    EXPECT_EQ(own->name(), QStringLiteral("LibreOffice"));
+
+    // A document being typed, and then a shown one, keep the office on.
+    own->addDocument();
+    own->typeText(QStringLiteral("typed"));
+    own->endOfficeIfUnused();
+    EXPECT_EQ(writer(own).paragraphs(), QStringList({"typed"}));
+    own->setVisible(true);
+    own->endOfficeIfUnused();
+    EXPECT_FALSE(process->hasExited());
+    EXPECT_EQ(writer(own).paragraphs(), QStringList({"typed"}));
+    own.reset();
+
+    // Once its document is closed, an office the import started ends.
+    UnoWordAutomation emptyAutomation(
+        testOptions(QStringLiteral("import-unused-empty"), QStringLiteral("unused")));
+    std::unique_ptr<WordApplication> empty = emptyAutomation.createInstance();
+    ASSERT_FALSE(writer(empty).joinedRunningOffice());
+    const std::shared_ptr<OfficeProcess> emptyProcess = writer(empty).startedProcess();
+    const pid_t emptyGroup = writer(empty).officeProcessGroup();
+    empty->addDocument();
+    empty->typeText(QStringLiteral("given up"));
+    empty->abandonDocument();
+    empty->endOfficeIfUnused();
+    EXPECT_TRUE(emptyProcess->waitForExit(10s));
+    for (int i = 0; i < 100 && groupRuns(emptyGroup); ++i)
+        ::usleep(50000);
+    EXPECT_FALSE(groupRuns(emptyGroup));
+    EXPECT_THROW(empty->name(), Failure);
+    empty.reset();
+    EXPECT_FALSE(process->hasExited());
+    EXPECT_TRUE(groupRuns(group));
+    emptyAutomation.killStartedOffices();
+    automation.killStartedOffices();
+}
+
 TEST(OfficeUnoFailures, AKilledOfficeMakesEveryCallFail)
 {
     UnoWordAutomation automation(testOptions(QStringLiteral("import-killed"), QStringLiteral("unused")));

@@ -64,6 +64,7 @@ public:
     }
     QString name() override { return QStringLiteral("LibreOffice"); }
     void abandonDocument() noexcept override { m_office.log.abandoned = true; }
+    void endOfficeIfUnused() noexcept override { m_office.log.endedIfUnused = true; }
 
 private:
     void check() const

@@ -29,6 +29,7 @@ public:
         int privateInstancesCreated = 0;
         bool visible = false;
         bool abandoned = false;
+        bool endedIfUnused = false; // asked to end the office if it holds nothing
     };
 
     bool probeFails = false;

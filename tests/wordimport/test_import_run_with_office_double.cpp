@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -200,7 +201,7 @@ TEST(ImportRunWithOfficeDouble, RunningOfficeAsksAndNoLeavesEverythingAsItWas)
     EXPECT_FALSE(isOfficeRunning(t.office));
 }
 
-TEST(ImportRunWithOfficeDouble, SecondClickDuringARunDoesNothingAndClosingTheWindowAbandonsTheDocument)
+TEST(ImportRunWithOfficeDouble, SecondClickDuringARunDoesNothingAndClosingTheWindowShowsWhatWasTyped)
 {
     TestWindow t;
     MainWindow& form = t.load();
@@ -224,9 +225,12 @@ TEST(ImportRunWithOfficeDouble, SecondClickDuringARunDoesNothingAndClosingTheWin
     });
     form.startImport();
     EXPECT_EQ(ending.count(), 1);
-    EXPECT_TRUE(t.office.log.abandoned);
     EXPECT_EQ(t.office.log.typed, QStringLiteral("a.txt\r")); // nothing more after the window closed
-    EXPECT_FALSE(t.office.log.visible);
+    // What was typed is shown for the user to keep; nothing is closed or ended.
+    EXPECT_TRUE(t.office.log.visible);
+    EXPECT_FALSE(t.office.log.abandoned);
+    EXPECT_FALSE(t.office.log.endedIfUnused);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST(ImportRunWithOfficeDouble,
@@ -422,11 +426,11 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileOneFileIsTypedAndTheBarMovesWi
     EXPECT_NEAR(values[3], 300.0 / 10 / 3, 0.1);
     EXPECT_NEAR(values[4], 400.0 / 10 / 3, 0.1);
     EXPECT_NEAR(values[5], 500.0 / 10 / 3, 0.1);
-    // The close arrived while the file was typed: the run stopped there, left its document unshown
-    // for the office to close, and typed nothing more.
+    // The close arrived while the file was typed: the run stopped there, typed nothing more and
+    // showed what it had typed.
     EXPECT_EQ(ending.count(), 1);
-    EXPECT_TRUE(t.office.log.abandoned);
-    EXPECT_FALSE(t.office.log.visible);
+    EXPECT_FALSE(t.office.log.abandoned);
+    EXPECT_TRUE(t.office.log.visible);
     EXPECT_EQ(t.office.log.typeCalls, typeCallsAtClose);
     EXPECT_EQ(t.office.log.typeCalls, 5);
     EXPECT_FALSE(t.office.log.typed.contains(u'\r'));
@@ -459,8 +463,9 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileASlowOfficeStartsAndShowsTheDo
     EXPECT_EQ(messageTexts(t.dialogs), QStringList({"Done."}));
     expectIdle(form);
 
-    // Closing the window while the document is being shown waits for it: the document is the
-    // user's once shown, and nothing is left half done.
+    // Closing the window while the document is being shown: the window goes at once, the program
+    // ends once the office has shown the document (the user's from then on), with nothing left
+    // half done.
     t.dialogs.clear();
     t.office.log = {};
     QSignalSpy ending(&form, &MainWindow::programEnding);
@@ -469,9 +474,82 @@ TEST(ImportRunWithOfficeDouble, WindowAnswersWhileASlowOfficeStartsAndShowsTheDo
         if (t.office.showing && ending.isEmpty())
             form.close();
     });
+    // A timer does not fire again while its own handler runs: another one looks on.
+    int ticksHiddenWhileShowing = 0;
+    QTimer looking;
+    QObject::connect(&looking, &QTimer::timeout,
+                     [&] { ticksHiddenWhileShowing += t.office.showing && !form.isVisible() ? 1 : 0; });
+    looking.start(10);
     form.startImport();
+    EXPECT_GT(ticksHiddenWhileShowing, 0);
     EXPECT_EQ(ending.count(), 1);
     EXPECT_TRUE(t.office.log.visible);
+    EXPECT_FALSE(t.office.log.abandoned);
+    EXPECT_TRUE(t.dialogs.shown().isEmpty());
+}
+
+// While the office shows the document, a time nobody can tell, the bar says so and keeps moving;
+// then it is idle again and "Done." follows.
+TEST(ImportRunWithOfficeDouble, TheBarSaysTheOfficeOpensTheDocumentWhileItIsShown)
+{
+    TestWindow t;
+    MainWindow& form = t.load();
+    form.show();
+    t.dialogs.clear();
+    form.fileList().append(makeFile(t, QStringLiteral("a.txt"), "a"));
+    t.office.takesToShow = std::chrono::milliseconds(300);
+    QStringList captionsWhileShowing;
+    QList<int> maximumsWhileShowing;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!t.office.showing)
+            return;
+        captionsWhileShowing << form.progressBar->text();
+        maximumsWhileShowing << form.progressBar->maximum();
+    });
+    ticker.start(10);
+    form.startImport();
+    ASSERT_FALSE(captionsWhileShowing.isEmpty());
+    captionsWhileShowing.removeDuplicates();
+    EXPECT_EQ(captionsWhileShowing,
+              QStringList({QStringLiteral("Opening the document in LibreOffice Writer…")}));
+    EXPECT_EQ(QSet<int>(maximumsWhileShowing.begin(), maximumsWhileShowing.end()), QSet<int>({0}));
+    EXPECT_EQ(form.progressBar->maximum(), 100);
+    EXPECT_EQ(messageTexts(t.dialogs), QStringList({"Done."}));
+    expectIdle(form);
+}
+
+// Closing the window while the office the run started is still starting: nothing was typed, so
+// the empty document is closed and the office is ended if it holds nothing else.
+TEST(ImportRunWithOfficeDouble, ClosingTheWindowBeforeAnythingIsTypedClosesTheDocumentAndEndsAnUnusedOffice)
+{
+    TestWindow t;
+    MainWindow& form = t.load();
+    form.show();
+    t.dialogs.clear();
+    form.fileList().append(makeFile(t, QStringLiteral("a.txt"), "a"));
+    t.office.takesToStart = std::chrono::milliseconds(400);
+    QSignalSpy ending(&form, &MainWindow::programEnding);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (t.office.starting && ending.isEmpty())
+            form.close();
+    });
+    ticker.start(10);
+    int ticksHiddenWhileStarting = 0;
+    QTimer looking;
+    QObject::connect(&looking, &QTimer::timeout,
+                     [&] { ticksHiddenWhileStarting += t.office.starting && !form.isVisible() ? 1 : 0; });
+    looking.start(10);
+    form.startImport();
+    EXPECT_GT(ticksHiddenWhileStarting, 0);
+    EXPECT_EQ(ending.count(), 1);
+    EXPECT_EQ(t.office.log.instancesCreated, 1);
+    EXPECT_EQ(t.office.log.documentsAdded, 0);
+    EXPECT_TRUE(t.office.log.typed.isEmpty());
+    EXPECT_TRUE(t.office.log.abandoned);
+    EXPECT_TRUE(t.office.log.endedIfUnused);
+    EXPECT_FALSE(t.office.log.visible);
     EXPECT_TRUE(t.dialogs.shown().isEmpty());
 }
 

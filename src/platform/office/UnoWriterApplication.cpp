@@ -28,6 +28,8 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -153,6 +155,8 @@ struct UnoWriterApplication::Session
     void requireConnection() const;
     void showActive();
     void closeUnshownDocuments() noexcept;
+    // True when the office holds no window and no document (false when it cannot tell).
+    bool officeHoldsNothing() noexcept;
     // Ends the session: a probe's own office is ended, every other office is left running, with no
     // connection and no pipe of the program's left in it.
     void end() noexcept;
@@ -236,6 +240,18 @@ void UnoWriterApplication::Session::closeUnshownDocuments() noexcept
             // The office is gone or refused; nothing more can be done for this document.
         }
         document.closed = true;
+    }
+}
+
+bool UnoWriterApplication::Session::officeHoldsNothing() noexcept
+{
+    try {
+        const Reference<css::frame::XFramesSupplier> frames(desktop, UNO_QUERY_THROW);
+        if (frames->getFrames()->getCount() > 0)
+            return false;
+        return !desktop->getComponents()->createEnumeration()->hasMoreElements();
+    } catch (...) {
+        return false;
     }
 }
 
@@ -509,6 +525,19 @@ void UnoWriterApplication::abandonDocument() noexcept
     if (s.disconnected)
         return;
     s.closeUnshownDocuments();
+}
+
+void UnoWriterApplication::endOfficeIfUnused() noexcept
+{
+    Session& s = *m_session;
+    if (s.disconnected || s.joined || s.role != Role::Import)
+        return;
+    for (const Session::Document& document : s.documents) {
+        if (!document.closed)
+            return; // still the session's own, shown or not
+    }
+    if (s.officeHoldsNothing())
+        s.endOwnOffice();
 }
 
 void forEachParagraph(

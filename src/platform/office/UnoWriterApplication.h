@@ -34,12 +34,12 @@ struct OfficeLaunchSettings
 // into a document that has one re-lays it out on every call) and gets its window when it is made
 // visible.
 //
-// Two roles: a probe runs on a profile private to the program and is the only kind that ever ends
-// an office (quit), and only one it started itself; an import instance runs on the import profile
-// and never ends its office. When the last handle on an import instance goes (or on quit), the
-// office stops accepting on the program's pipe, so no door stays open; that also ends the
-// connection, so it is the last thing the instance does. A probe whose last handle goes without
-// quit ends its own office all the same.
+// Two roles: a probe runs on a profile private to the program and ends an office (quit) only when it
+// started it itself; an import instance runs on the import profile and ends its office only when it
+// started it and the import was given up before the office held anything (endOfficeIfUnused). When the last
+// handle on an import instance goes (or on quit), the office stops accepting on the program's pipe, so no
+// door stays open; that also ends the connection, so it is the last thing the instance does. A probe whose
+// last handle goes without quit ends its own office all the same.
 class UnoWriterApplication final : public WordApplication
 {
 public:
@@ -64,6 +64,7 @@ public:
     // The office's product name, from its configuration ("LibreOffice"). Throws Failure.
     QString name() override;
     void abandonDocument() noexcept override;
+    void endOfficeIfUnused() noexcept override;
     void typeParagraphMark() override;
     void typeHeading(const QString& text) override;
     void startNewPage() override;
