@@ -102,16 +102,16 @@ rtl::OUString fileUrl(const QString& path)
     return uno::toOUString(QString::fromLatin1("file://" + native.toPercentEncoding("/")));
 }
 
-// Gives a document model a frame of its own, hidden or shown.
-void attachFrame(const Reference<css::frame::XDesktop2>& desktop,
-                 const Reference<css::text::XTextDocument>& model, bool hidden)
+// Gives a document model a frame of its own, hidden.
+void attachHiddenFrame(const Reference<css::frame::XDesktop2>& desktop,
+                       const Reference<css::text::XTextDocument>& model)
 {
     const Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
     css::beans::PropertyValue arguments[2];
     arguments[0].Name = "Model";
     arguments[0].Value <<= model;
     arguments[1].Name = "Hidden";
-    arguments[1].Value <<= hidden;
+    arguments[1].Value <<= true;
     loader->loadComponentFromURL("private:object", "_blank", 0,
                                  Sequence<css::beans::PropertyValue>(arguments, 2));
 }
@@ -205,19 +205,15 @@ void UnoWriterApplication::Session::showActive()
 {
     Document& document = activeDocument();
     uno::guarded([&] {
+        if (!document.shown) {
+            // The model gets a frame of its own; loading it hidden and then showing the container
+            // window brings it up once, without a flash of an empty window.
+            attachHiddenFrame(desktop, document.model);
+        }
         const Reference<css::frame::XModel> model(document.model, UNO_QUERY_THROW);
         const Reference<css::frame::XController> controller = model->getCurrentController();
-        if (!controller.is()) {
-            // The model gets a frame of its own that is shown, in front, in one call. Once a
-            // document has a hidden frame, Writer goes over the whole of it on its main thread
-            // (seconds for a large document), and a call of ours that needs that thread waits
-            // until it is done: showing the window afterwards waited for it whenever the office
-            // got there first.
-            attachFrame(desktop, document.model, false);
-            document.shown = true;
-            return;
-        }
-        // A frame it already has (hidden, or hidden again) is shown and brought to the front.
+        if (!controller.is())
+            throw Failure(QStringLiteral("The document has no window."));
         document.shown = true;
         const Reference<css::awt::XWindow> window = controller->getFrame()->getContainerWindow();
         window->setVisible(true);
@@ -707,7 +703,7 @@ void UnoWriterApplication::storeCopy(const QString& path, const QString& filterN
         if (filterName == QLatin1String("writer_pdf_Export") && !model->getCurrentController().is()) {
             // The PDF export draws the pages, which a document without a frame has not laid out: it
             // gets a hidden one.
-            attachFrame(s.desktop, document.model, true);
+            attachHiddenFrame(s.desktop, document.model);
         }
         const Reference<css::frame::XStorable> storable(document.model, UNO_QUERY_THROW);
         std::vector<css::beans::PropertyValue> arguments(2);
