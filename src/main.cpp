@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     quorvane::UnoWordAutomation office;
     quorvane::MainWindow window({dialogs, settings, &office, quorvane::programFolder()});
     dialogs.setOwner(&window);
-    // Closing the window ends the program at once: nothing is left to save.
+    // Once the window is closed and an import under way has left the office to the user, the
+    // program ends: nothing is left to save.
     QObject::connect(&window, &quorvane::MainWindow::programEnding, [] {
         std::fflush(nullptr);
         std::_Exit(0);
