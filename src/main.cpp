@@ -1,4 +1,5 @@
 #include "cli/CommandLineMain.h"
+#include "cli/QtOptions.h"
 #include "platform/SettingsStore.h"
 #include "platform/office/UnoWordAutomation.h"
 #include "window/DisplayCheck.h"
@@ -14,10 +15,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
     QCoreApplication::setOrganizationName(QStringLiteral("Tavistrel"));
-    // With arguments, the program is a command line: no window, no display needed.
-    if (quorvane::cli::wantsCommandLine(argc)) {
+    // With arguments other than Qt's own options, the program is a command line: no window, no
+    // display needed. Qt's options alone start the window, and Qt takes them.
+    const QStringList left = quorvane::cli::withoutQtOptions(quorvane::cli::commandLineArguments(argc, argv));
+    if (quorvane::cli::wantsCommandLine(left)) {
         QCoreApplication app(argc, argv);
-        return quorvane::cli::runCommandLine(quorvane::cli::commandLineArguments(argc, argv));
+        return quorvane::cli::runCommandLine(left);
     }
 
     // Without a display Qt would abort: say so in one line instead.

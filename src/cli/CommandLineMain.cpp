@@ -94,9 +94,9 @@ void print(std::FILE* stream, const QString& text)
 
 } // namespace
 
-bool wantsCommandLine(int argc)
+bool wantsCommandLine(const QStringList& argumentsLeft)
 {
-    return argc > 1;
+    return !argumentsLeft.isEmpty();
 }
 
 QStringList commandLineArguments(int argc, const char* const* argv)

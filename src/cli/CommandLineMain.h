@@ -4,9 +4,9 @@
 
 namespace quorvane::cli {
 
-// True when the program was started with arguments: it then runs as a command line, without a
-// window (and without a display).
-bool wantsCommandLine(int argc);
+// True when arguments are left once Qt's own options are taken out (withoutQtOptions): the program
+// then runs as a command line, without a window (and without a display).
+bool wantsCommandLine(const QStringList& argumentsLeft);
 
 // The arguments after the program's name, as text that gives back their bytes (fs::decodePath): a
 // path that is not UTF-8 still names its file.

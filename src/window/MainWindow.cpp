@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "samples/Samples.h"
 #include "window/CaptionProgressBar.h"
+#include "window/DesignedColours.h"
 #include "window/FileListView.h"
 #include "window/ListMenu.h"
 #include "window/PictureButton.h"
@@ -75,9 +76,8 @@ void MainWindow::layOut()
     setFixedSize(8040 / kTwipsPerPixel, 4815 / kTwipsPerPixel);
     setWindowTitle(QStringLiteral("Form1"));
     setFont(arialBold(9));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // White, with the designed text colours that go with it: the desktop's theme may be dark.
+    setPalette(designedPalette(palette()));
     setAutoFillBackground(true);
     setMouseTracking(true);
 

@@ -63,6 +63,7 @@ void ApplySkin(QWidget& window, const QString& programFolder)
 
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
     window.setPalette(palette);
 
     const QByteArray sheet = readSmallFile(path, kMaxSkinSize);

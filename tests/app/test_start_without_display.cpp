@@ -2,10 +2,15 @@
 // command line, and exit status 2, instead of the abort of the window system's plugin loader.
 #include "window/DisplayCheck.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -26,6 +31,29 @@ QProcessEnvironment withoutDisplay(const QTemporaryDir& home, const QStringList&
     for (const QString& entry : extra)
         environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     return environment;
+}
+
+// Ends every process whose environment names `home` as its HOME (an office the program started for
+// its check) and says how many there were.
+int endProcessesOfHome(const QTemporaryDir& home)
+{
+    const QByteArray entry = "HOME=" + QFile::encodeName(home.path());
+    int ended = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool number = false;
+        const int id = pid.toInt(&number);
+        if (!number)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue;
+        if (environ.readAll().split('\0').contains(entry)) {
+            ::kill(id, SIGKILL);
+            ++ended;
+        }
+    }
+    return ended;
 }
 
 } // namespace
@@ -96,4 +124,32 @@ TEST(StartWithoutDisplay, ADisplayOrAChosenPlatformLeavesTheStartToTheWindowSyst
         else
             qputenv(names[i], saved[i]);
     }
+}
+
+TEST(StartWithoutDisplay, QtsOwnOptionsStartTheWindowWhichTakesThem)
+{
+    // No display and no platform in the environment: only the -platform option lets the window start.
+    // Qt's report of the plugins it loads shows that the window's application object was made (the
+    // command line loads no window platform); the program is ended there, before its office check.
+    QTemporaryDir home;
+    QProcess program;
+    program.setProcessEnvironment(withoutDisplay(home, {"QT_DEBUG_PLUGINS=1"}));
+    program.start(kProgram, {"-platform", "offscreen", "-reverse", "-style", "Fusion", "-qwindowgeometry",
+                             "300x200+0+0", "-name", "x"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QRegularExpression platformLoaded(QStringLiteral("libqoffscreen\\.so\" loaded library"));
+    QString err;
+    QDeadlineTimer deadline(60000);
+    while (!platformLoaded.match(err).hasMatch() && program.state() == QProcess::Running &&
+           !deadline.hasExpired()) {
+        program.waitForReadyRead(20);
+        err += QString::fromLocal8Bit(program.readAllStandardError());
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    err += QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(endProcessesOfHome(home), 0) << "an office was left behind";
+    EXPECT_FALSE(err.contains(QLatin1String("unknown option"))) << err.toStdString();
+    EXPECT_TRUE(platformLoaded.match(err).hasMatch()) << err.toStdString();
+    EXPECT_FALSE(err.contains(noDisplayMessage())) << err.toStdString();
 }
