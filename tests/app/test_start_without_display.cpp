@@ -102,6 +102,9 @@ TEST(StartWithoutDisplay, ADisplayOrAChosenPlatformLeavesTheStartToTheWindowSyst
         {nullptr, nullptr, nullptr, {"quorvane", "-platform", "offscreen"}, true},
         {nullptr, nullptr, nullptr, {"quorvane", "--platform", "offscreen"}, true},
         {nullptr, nullptr, nullptr, {"quorvane", "offscreen", "-platformtheme"}, false},
+        {nullptr, nullptr, nullptr, {"quorvane", "-display", ":0"}, true},
+        {nullptr, nullptr, nullptr, {"quorvane", "--display", ":0"}, true},
+        {nullptr, nullptr, nullptr, {"quorvane", "-style", "Fusion"}, false},
     };
     const QByteArray saved[] = {qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM")};
     const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
