@@ -23,6 +23,12 @@ QString patternFrom(const QString& value)
 
 } // namespace
 
+bool takesValue(const QString& option)
+{
+    return option == QLatin1String("--output") || option == QLatin1String("-o") ||
+           option == QLatin1String("--ext") || option == QLatin1String("--sort");
+}
+
 ParsedCommandLine parseCommandLine(const QStringList& arguments)
 {
     // --help and --version are answered whatever else the line holds (up to a "--").
@@ -64,13 +70,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         if (name == QLatin1String("-o"))
             name = QStringLiteral("--output");
 
-        const bool takesValue = name == QLatin1String("--output") || name == QLatin1String("--ext") ||
-                                name == QLatin1String("--sort");
-        if (takesValue && !hasValue) {
+        const bool needsValue = takesValue(name);
+        if (needsValue && !hasValue) {
             if (i + 1 >= arguments.size())
                 return refuse(QStringLiteral("option %1 needs a value").arg(name));
             value = arguments[++i];
-        } else if (!takesValue && hasValue) {
+        } else if (!needsValue && hasValue) {
             return refuse(QStringLiteral("option %1 takes no value").arg(name));
         }
 

@@ -34,6 +34,9 @@ struct ParsedCommandLine
 // else. A PATTERN without "*" or "?" is an extension: "md" and ".md" both stand for "*.md".
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
+// True for the options whose value may follow as the next argument: --output (and -o), --ext, --sort.
+bool takesValue(const QString& option);
+
 // The text --help shows.
 QString usageText();
 

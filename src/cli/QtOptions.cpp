@@ -1,5 +1,7 @@
 #include "cli/QtOptions.h"
 
+#include "cli/CommandLine.h"
+
 #include <QLatin1StringView>
 #include <algorithm>
 #include <array>
@@ -39,13 +41,6 @@ constexpr std::array kQtOptionsWithJoinedValue = {
     QLatin1StringView("qmljsdebugger"),
 };
 
-// The command line's own options whose value is the next argument.
-bool takesNextAsValue(const QString& argument)
-{
-    return argument == QLatin1String("--output") || argument == QLatin1String("-o") ||
-           argument == QLatin1String("--ext") || argument == QLatin1String("--sort");
-}
-
 template <std::size_t N> bool among(const std::array<QLatin1StringView, N>& names, QStringView name)
 {
     return std::any_of(names.begin(), names.end(), [name](QLatin1StringView n) { return n == name; });
@@ -62,7 +57,7 @@ QStringList withoutQtOptions(const QStringList& arguments)
             left.append(arguments.mid(i));
             break;
         }
-        if (takesNextAsValue(argument)) {
+        if (takesValue(argument)) {
             left.append(argument);
             if (i + 1 < arguments.size())
                 left.append(arguments[++i]);

@@ -27,26 +27,6 @@ void removeOwnFile(const QByteArray& path)
         ::unlink(path.constData());
 }
 
-// True while the process runs (an ended one not yet reaped does not run).
-bool runs(pid_t pid)
-{
-    if (::kill(pid, 0) != 0 && errno == ESRCH)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype nameEnd = text.lastIndexOf(')');
-    return nameEnd < 0 || text.mid(nameEnd + 2, 1) != "Z";
-}
-
-// True while an office process with that id runs.
-bool officeRuns(pid_t pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "soffice.bin" && runs(pid);
-}
-
 // The office's temporary files are named "lu", its process id, a count (in letters and digits) and
 // ".tmp". As the count may begin with a digit, the name is only taken for the ended process's when no
 // office process that runs has an id the name could begin with as well.
@@ -59,7 +39,7 @@ bool isOfficeTemporaryOf(const QByteArray& name, pid_t pid)
     for (qsizetype i = 2; i < name.size() && name[i] >= '0' && name[i] <= '9' && digits.size() < 9; ++i) {
         digits += name[i];
         const pid_t other = pid_t(digits.toInt());
-        if (other > 0 && other != pid && officeRuns(other))
+        if (other > 0 && other != pid && officeProcessRuns(other))
             return false;
     }
     return true;
@@ -147,7 +127,7 @@ void RunLeftovers::removeOfficeFiles() noexcept
     for (int i = 0; i < 250; ++i) {
         bool anyRuns = false;
         for (pid_t pid : m_note.offices)
-            anyRuns = anyRuns || runs(pid);
+            anyRuns = anyRuns || processRuns(pid);
         if (!anyRuns)
             break;
         QThread::msleep(20);
@@ -168,7 +148,7 @@ void RunLeftovers::removeOfficeFiles(const Note& note) noexcept
         // Only the files of office processes that no longer run: no office still writes them.
         QList<pid_t> ended;
         for (pid_t pid : note.offices) {
-            if (pid > 0 && !runs(pid))
+            if (pid > 0 && !processRuns(pid))
                 ended.append(pid);
         }
         if (ended.isEmpty())

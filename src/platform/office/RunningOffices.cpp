@@ -81,6 +81,26 @@ QString officeProfileFolder(const QStringList& arguments, const QHash<QString, Q
 
 namespace {
 
+// False for a process that has ended but was not yet reaped by its parent ("Z"), from the text of
+// its /proc stat file.
+bool notEnded(const QByteArray& stat)
+{
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    return nameEnd < 0 || stat.mid(nameEnd + 2, 1) != "Z";
+}
+
+// True while the process whose /proc folder is `folder` runs; one whose folder is gone has ended.
+bool runsIn(const QString& folder)
+{
+    const QByteArray stat = readSmallFile(folder + QStringLiteral("/stat"));
+    return !stat.isEmpty() && notEnded(stat);
+}
+
+bool isOfficeIn(const QString& folder)
+{
+    return readSmallFile(folder + QStringLiteral("/comm")).trimmed() == "soffice.bin";
+}
+
 QList<pid_t> officeProcesses(const QString& profileFolder, const QString& procRoot, bool countUntold)
 {
     QList<pid_t> result;
@@ -97,12 +117,7 @@ QList<pid_t> officeProcesses(const QString& profileFolder, const QString& procRo
         struct stat info;
         if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != user)
             continue;
-        if (readSmallFile(folder + QStringLiteral("/comm")).trimmed() != "soffice.bin")
-            continue;
-        // An office that has ended but was not yet reaped by its parent ("Z") runs no more.
-        const QByteArray stat = readSmallFile(folder + QStringLiteral("/stat"));
-        const qsizetype nameEnd = stat.lastIndexOf(')');
-        if (nameEnd >= 0 && stat.mid(nameEnd + 2, 1) == "Z")
+        if (!isOfficeIn(folder) || !notEnded(readSmallFile(folder + QStringLiteral("/stat"))))
             continue;
         const QStringList arguments = nulSeparated(readSmallFile(folder + QStringLiteral("/cmdline")));
         QHash<QString, QString> environment;
@@ -132,6 +147,17 @@ QList<pid_t> runningOfficeProcesses(const QString& profileFolder, const QString&
 QList<pid_t> officeProcessesOnProfile(const QString& profileFolder, const QString& procRoot)
 {
     return officeProcesses(profileFolder, procRoot, false);
+}
+
+bool processRuns(pid_t pid)
+{
+    return pid > 0 && runsIn(QStringLiteral("/proc/%1").arg(pid));
+}
+
+bool officeProcessRuns(pid_t pid)
+{
+    const QString folder = QStringLiteral("/proc/%1").arg(pid);
+    return pid > 0 && isOfficeIn(folder) && runsIn(folder);
 }
 
 } // namespace quorvane

@@ -29,4 +29,10 @@ QList<pid_t> runningOfficeProcesses(const QString& profileFolder,
 QList<pid_t> officeProcessesOnProfile(const QString& profileFolder,
                                       const QString& procRoot = QStringLiteral("/proc"));
 
+// True while the process `pid` runs (one that has ended but was not yet reaped runs no more).
+bool processRuns(pid_t pid);
+
+// True while `pid` is an office process ("soffice.bin") that runs.
+bool officeProcessRuns(pid_t pid);
+
 } // namespace quorvane
